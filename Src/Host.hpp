@@ -1,0 +1,16 @@
+// The add-on's one include point for the host's API. Against the Archicad 27
+// development kit the build defines AZM_ARCHICAD_SDK and these become the
+// kit's own headers; otherwise the project's stand-in in platform/include.
+#pragma once
+
+#if defined(AZM_ARCHICAD_SDK)
+#include "ACAPinc.h"
+#include "APIEnvir.h"
+#include "DGModule.hpp"
+#include "DisplayDLL.hpp"
+#else
+#include "standin/ACAPI.hpp"
+#if __has_include("standin/DG.hpp")
+#include "standin/DG.hpp"
+#endif
+#endif
