@@ -1,0 +1,179 @@
+// Control side of the simulated Archicad host: what the runner and the tests
+// use to set the scene, play the user and look at what the add-on did. The
+// add-on itself never includes this; it sees only standin/ACAPI.hpp.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "standin/ACAPI.hpp"
+
+namespace sim {
+
+// One line the add-on wrote to the report window.
+struct ReportLine {
+    std::string text;  // UTF-8
+    bool alert = false;
+};
+
+// A record of the add-on data store, as the host keeps it.
+struct StoredRecord {
+    Int32 dataVersion = 0;
+    unsigned short platformSign = 0;
+    std::string bytes;  // may hold NULs
+};
+
+// A View Map item.
+struct View {
+    std::string name;         // UTF-8
+    std::string guid;         // APIGuidToString text of the item
+    API_WindowInfo window{};  // the window it opens: type and database GUID
+};
+
+// The entry functions of a loaded add-on.
+struct Entries {
+    API_AddonType (*checkEnvironment)(API_EnvirParams*) = nullptr;
+    GSErrCode (*registerInterface)() = nullptr;
+    GSErrCode (*initialize)() = nullptr;
+    GSErrCode (*freeData)() = nullptr;
+};
+
+// Misbehaviours of the host that the add-on must survive; each is off by default.
+enum class Quirk {
+    IgnoreGeoNorth,        // SetGeoLocation leaves the north as it was (survey point still taken)
+    PartialGeoNorth,       // SetGeoLocation takes only half of the north change
+    NorthBelow360ForZero,  // a north of 0 is stored as the double just below 2*pi
+    PlaceSetsErrorButApplied,  // ChangePlaceSets applies the north and still returns an error
+    NullHandle,                // ModulData_Get succeeds with a null data handle
+    SunModeChangesWithNorth,   // a north change switches the 3D sun from mode 1 to mode 0
+    SunAnglesInDegrees,        // the 3D sun's angles are kept in degrees, not radians
+    ChangeWindowFirst,  // on opening a view, the window-changed event comes before the view-opened
+                        // one
+};
+
+// The simulated host. There is one per process (Instance()).
+class Host {
+  public:
+    static Host& Instance();
+
+    // Back to a fresh host: no project, nothing registered, no add-on, no
+    // switches; preferences kept unless `keepPreferences` is false.
+    void Reset(bool keepPreferences = true);
+
+    // ---- the add-on
+    // Loads a module (dlopen), takes its entry functions from its export table
+    // and its resources from beside it. False with a message on failure.
+    bool LoadModule(const std::string& path, std::string* error);
+    // The same cycle for an add-on linked into this process (tests).
+    void AttachInProcess(const Entries& entries, const std::string& resourceDir);
+    // Calls CheckEnvironment, RegisterInterface and Initialize in the host's
+    // order, stopping at the first failure; returns their results.
+    struct StartResult {
+        API_AddonType type = APIAddon_Unknown;
+        GSErrCode registerResult = 0;
+        GSErrCode initializeResult = 0;
+        bool initializeCalled = false;
+    };
+    StartResult Start();
+    // FreeData, then unloads a module (dlclose). Returns FreeData's result.
+    GSErrCode Stop();
+    bool AddOnLoaded() const;
+    std::string AddOnName() const;  // what CheckEnvironment filled in
+    std::string AddOnDescription() const;
+    bool KeptInMemory() const;
+
+    // ---- projects
+    void NewProject(double latitude, double longitude, double northDeg);
+    bool OpenProject(const std::string& file, std::string* error);
+    bool SaveProject(const std::string& file, std::string* error);
+    void CloseProject();
+    bool ProjectOpen() const;
+    // Replaces the data store's records by those of another project file and
+    // sends the Teamwork-changes-received event.
+    bool ReceiveChanges(const std::string& file, std::string* error);
+
+    // ---- the user changes the location in the host, outside the add-on
+    void SetLocation(double latitude, double longitude);
+    void SetNorthDeg(double northDeg);  // NaN allowed (a broken project)
+    void SetReserved(bool reservedByOther);
+    double NorthDeg() const;  // the one north, in degrees
+    API_PlaceInfo Place() const;
+    API_GeoLocation GeoLocation() const;
+    void SetSurveyPoint(double x, double y, double z);
+
+    // ---- the 3D sun
+    API_3DProjectionInfo Projection() const;
+    void SetSunMode(Int32 mode);
+    void SetPerspective(bool on);
+    void SetSunDate(short year, short month, short day, short hour, short minute, short second,
+                    bool dst);
+
+    // ---- data store
+    std::optional<StoredRecord> Record(const std::string& name) const;
+    void PutRecord(const std::string& name, const StoredRecord& record);
+    void RemoveRecord(const std::string& name);
+
+    // ---- menus
+    // Chooses a menu command by its menu string resource number; false when
+    // no such command is registered.
+    bool ChooseMenu(short menuResID, short itemIndex = 1);
+    std::vector<short> MenuResIDs() const;  // registered commands, in order
+    std::optional<GSFlags> MenuFlags(short menuResID, short itemIndex = 1) const;
+    std::optional<APIMenuCodeID> MenuPosition(short menuResID) const;
+
+    // ---- View Map and windows
+    const View& AddView(const std::string& name, const std::string* sameDatabaseAs = nullptr);
+    bool OpenView(const std::string& name);            // view-opened + window-changed events
+    bool ActivateWindow(const std::string& viewName);  // a tab click: window-changed only
+    void ActivateOtherWindow();                        // a window not opened from the View Map
+    std::vector<View> Views() const;
+    // Raw notifications, as the runner's `event` actions send them.
+    void SendProjectEvent(API_NotifyEventID id, Int32 param = 0);
+    void SendViewEvent(Int32 eventId, const std::string* viewName);  // null: a null event record
+
+    // ---- palette windows and messages
+    bool PaletteRegistered(Int32 referenceID) const;
+    std::optional<GSErrCode> SendPaletteMessage(API_PaletteMessageID id, GS::IntPtr param);
+
+    // ---- report window
+    const std::vector<ReportLine>& Reports() const;
+    void ClearReports();
+    // Called for each line as it is written (the runner prints it at once).
+    void OnReport(std::function<void(const ReportLine&)> sink);
+    // Where the host talks to the user itself ("host: ..." lines).
+    void OnHostMessage(std::function<void(const std::string&)> sink);
+
+    // ---- add-on communication and the event loop
+    // Delivers a module command to the add-on as another add-on would.
+    GSErrCode PostModuleCommand(GSType cmdID, Int32 version);
+    // Runs the event loop: queued calls from any thread, then idle events,
+    // for `seconds` of real time (0: one pass).
+    void Idle(double seconds = 0);
+    void OnIdle(std::function<void()> idleHook);  // the dialog framework's idle events
+
+    // ---- preferences of the add-on, kept across runs in a file
+    void SetPreferencesFile(const std::string& file);
+
+    // ---- switches
+    // Makes the named ACAPI_/BM call fail with `code`: always, once, or on its
+    // nth call from now (1-based).
+    void Fail(const std::string& call, GSErrCode code = APIERR_GENERAL, bool once = false,
+              int nth = 0);
+    void Heal(const std::string& call);
+    void SetQuirk(Quirk quirk, bool on);
+    static std::optional<Quirk> QuirkByName(const std::string& name);
+
+    // ---- call log: host calls by name and count since the last TakeCalls()
+    std::map<std::string, int> TakeCalls();
+
+  private:
+    Host();
+    struct Impl;
+    Impl* impl;
+};
+
+}  // namespace sim
