@@ -21,10 +21,16 @@ constexpr double kQuarterPi = 0.7853981633974483;
 constexpr double kQuarterPiPlusHalfPhi0 = 1.2173671532660448;  // 69°45′
 constexpr double kQuarterPiPlusHalfS0 = 1.4704398948052226;    // 84°15′
 
-}  // namespace
-
-void KrovakEN(double lat, double lon, double& easting, double& northing) {
-    // Quantities of the constants alone, kept in the published order.
+// The forward Křovák formulas for K latitudes at one longitude. Each point gets
+// exactly the published operations in the published order, so the results are
+// those of projecting the points one by one, to the bit. The points are taken
+// step by step side by side only because the two projections of a convergence
+// are independent chains of maths calls that the processor can then overlap;
+// the longitude terms, equal for all points, are computed once.
+template <int K>
+inline void ProjectAtLon(const double (&lat)[K], double lon, double (&easting)[K],
+                         double (&northing)[K]) {
+    // Quantities of the constants alone (steps 1-7); the compiler may fold them.
     const double e = std::sqrt(kE2);
     const double sinPhi0 = std::sin(kPhi0);
     const double cosPhi0 = std::cos(kPhi0);
@@ -40,21 +46,64 @@ void KrovakEN(double lat, double lon, double& easting, double& northing) {
     const double n = std::sin(kS0);
     const double r0 = kK0 * R / std::tan(kS0);
 
-    const double phi = lat * kDegree;
+    // Steps 8-15 for the position.
     const double lambda = lon * kDegree;
-    const double eSinPhi = e * std::sin(phi);
-    const double U = 2.0 * (std::atan(t0 * std::pow(std::tan(phi / 2.0 + kQuarterPi), B) /
-                                      std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), eB2)) -
-                            kQuarterPi);
     const double V = B * (kLambda0 - lambda);
-    const double T =
-        std::asin(std::cos(kAlphaC) * std::sin(U) + std::sin(kAlphaC) * std::cos(U) * std::cos(V));
-    const double D = std::asin(std::cos(U) * std::sin(V) / std::cos(T));
-    const double theta = n * D;
-    const double r = r0 * std::pow(std::tan(kQuarterPiPlusHalfS0), n) /
-                     std::pow(std::tan(T / 2.0 + kQuarterPi), n);
-    easting = -r * std::sin(theta);
-    northing = -r * std::cos(theta);
+    const double sinV = std::sin(V);
+    const double cosV = std::cos(V);
+    double phi[K], sinPhi[K], tanA[K], powA[K], powQ[K], U[K];
+    for (int k = 0; k < K; ++k) {
+        phi[k] = lat[k] * kDegree;
+    }
+    for (int k = 0; k < K; ++k) {
+        sinPhi[k] = std::sin(phi[k]);
+    }
+    for (int k = 0; k < K; ++k) {
+        tanA[k] = std::tan(phi[k] / 2.0 + kQuarterPi);
+    }
+    for (int k = 0; k < K; ++k) {
+        powA[k] = std::pow(tanA[k], B);
+    }
+    for (int k = 0; k < K; ++k) {
+        const double eSinPhi = e * sinPhi[k];
+        powQ[k] = std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), eB2);
+    }
+    for (int k = 0; k < K; ++k) {
+        U[k] = 2.0 * (std::atan(t0 * powA[k] / powQ[k]) - kQuarterPi);
+    }
+    double sinU[K], cosU[K], T[K], cosT[K], D[K], powT[K];
+    for (int k = 0; k < K; ++k) {
+        sinU[k] = std::sin(U[k]);
+        cosU[k] = std::cos(U[k]);
+    }
+    for (int k = 0; k < K; ++k) {
+        T[k] = std::asin(std::cos(kAlphaC) * sinU[k] + std::sin(kAlphaC) * cosU[k] * cosV);
+    }
+    for (int k = 0; k < K; ++k) {
+        cosT[k] = std::cos(T[k]);
+    }
+    for (int k = 0; k < K; ++k) {
+        D[k] = std::asin(cosU[k] * sinV / cosT[k]);
+    }
+    for (int k = 0; k < K; ++k) {
+        powT[k] = std::pow(std::tan(T[k] / 2.0 + kQuarterPi), n);
+    }
+    for (int k = 0; k < K; ++k) {
+        const double theta = n * D[k];
+        const double r = r0 * std::pow(std::tan(kQuarterPiPlusHalfS0), n) / powT[k];
+        easting[k] = -r * std::sin(theta);
+        northing[k] = -r * std::cos(theta);
+    }
+}
+
+}  // namespace
+
+void KrovakEN(double lat, double lon, double& easting, double& northing) {
+    const double lats[1] = {lat};
+    double e[1], n[1];
+    ProjectAtLon(lats, lon, e, n);
+    easting = e[0];
+    northing = n[0];
 }
 
 double GridConvergence(double lat, double lon) {
@@ -64,10 +113,11 @@ double GridConvergence(double lat, double lon) {
     if (lat < 46.5 || lat > 52.0 || lon < 11.0 || lon > 23.5) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    double e1 = 0.0, n1 = 0.0, e2 = 0.0, n2 = 0.0;
-    KrovakEN(lat, lon, e1, n1);
-    KrovakEN(lat + 0.001, lon, e2, n2);
-    const double c = std::atan2(e2 - e1, n2 - n1) / kDegree;
+    // A step of 0.001° northward at the same longitude.
+    const double lats[2] = {lat, lat + 0.001};
+    double e[2], n[2];
+    ProjectAtLon(lats, lon, e, n);
+    const double c = std::atan2(e[1] - e[0], n[1] - n[0]) / kDegree;
     return konv_detail::JsRound(c * 10000.0) / 10000.0;
 }
 
