@@ -1,0 +1,229 @@
+#include "north/NorthRecord.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+#include "geodesy/LocaleFree.hpp"
+
+namespace azm {
+namespace {
+
+constexpr int kDecimals = 10;
+
+// A reader over the text as sscanf sees it, up to the first NUL. Every scan
+// either succeeds and moves past what it took, or fails; the record is then
+// rejected as a whole, so where a failed scan leaves the cursor does not
+// matter.
+class Scanner {
+  public:
+    explicit Scanner(const std::string& text)
+        : p_(text.c_str()), end_(p_ + std::min(text.size(), text.find('\0'))) {}
+
+    bool Literal(const char* word) {
+        for (; *word != '\0'; ++word, ++p_) {
+            if (p_ == end_ || *p_ != *word) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A blank of the pattern, and the white space each conversion skips: the
+    // "C" locale's isspace, whatever the process's locale says.
+    void SkipSpace() {
+        while (p_ != end_ && IsSpace(*p_)) {
+            ++p_;
+        }
+    }
+
+    // %d. Only whether the value is zero matters, so no digit count can
+    // overflow anything.
+    bool Flag(bool& nonZero) {
+        SkipSpace();
+        Sign();
+        const char* digits = p_;
+        nonZero = false;
+        while (p_ != end_ && IsDigit(*p_)) {
+            nonZero = nonZero || *p_ != '0';
+            ++p_;
+        }
+        return p_ != digits;
+    }
+
+    // %lf, as strtod in the "C" locale reads it: the longest prefix that forms
+    // a decimal or hexadecimal real; the rest stays in the input. Infinities
+    // and NaNs are reported as not finite: the record rejects them anyway.
+    bool Real(double& value, bool& finite) {
+        SkipSpace();
+        const bool negative = Sign();
+        finite = true;
+        if (p_ != end_ && (*p_ == 'i' || *p_ == 'I' || *p_ == 'n' || *p_ == 'N')) {
+            // "inf", "infinity", "nan", "nan(...)", or no number at all.
+            finite = false;
+            return true;
+        }
+        if (!Unsigned(value, finite)) {
+            return false;
+        }
+        if (negative) {
+            value = -value;
+        }
+        return true;
+    }
+
+  private:
+    static bool IsSpace(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    }
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool IsHexDigit(char c) {
+        return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+    static int HexValue(char c) {
+        if (IsDigit(c)) {
+            return c - '0';
+        }
+        return (c | 0x20) - 'a' + 10;
+    }
+
+    bool Sign() {
+        if (p_ != end_ && (*p_ == '+' || *p_ == '-')) {
+            return *p_++ == '-';
+        }
+        return false;
+    }
+
+    bool StartsNumber(const char* q, bool hex) const {
+        auto isDigit = hex ? IsHexDigit : IsDigit;
+        if (q != end_ && isDigit(*q)) {
+            return true;
+        }
+        return q != end_ && *q == '.' && q + 1 != end_ && isDigit(q[1]);
+    }
+
+    // The real after its sign. from_chars does the rounding; it takes neither
+    // a sign here (one was consumed already) nor the "0x" prefix, and leaves a
+    // dangling exponent ("1e", "0x1p") in the input as strtod does.
+    bool Unsigned(double& value, bool& finite) {
+        const char* start = p_;
+        bool hex = false;
+        if (end_ - p_ >= 2 && p_[0] == '0' && (p_[1] == 'x' || p_[1] == 'X')) {
+            // "0x" promises hex digits; without them the item does not match,
+            // as in glibc's scanf (strtod alone would take the "0").
+            if (!StartsNumber(p_ + 2, true)) {
+                return false;
+            }
+            hex = true;
+            start = p_ + 2;
+        } else if (!StartsNumber(p_, false)) {
+            return false;
+        }
+        const std::chars_format format = hex ? std::chars_format::hex : std::chars_format::general;
+        const std::from_chars_result res = std::from_chars(start, end_, value, format);
+        if (res.ec == std::errc::invalid_argument) {
+            return false;  // cannot happen: a digit was seen
+        }
+        if (res.ec == std::errc::result_out_of_range) {
+            // strtod gives HUGE_VAL for too large a magnitude, and zero (or
+            // the nearest subnormal, which from_chars returns without error)
+            // for too small a one.
+            finite = !AtLeastOne(start, res.ptr, hex);
+            value = 0.0;
+        }
+        p_ = res.ptr;
+        return true;
+    }
+
+    // Whether the real in [q, last) has a magnitude of at least one, from the
+    // place of its first non-zero digit and its exponent. Used only for values
+    // out of the double's range, which are never all zeros.
+    static bool AtLeastOne(const char* q, const char* last, bool hex) {
+        // Power of the radix (16 or 10) of the first non-zero digit, or for a
+        // hexadecimal real its power of two.
+        std::int64_t place = 0;
+        bool found = false;
+        bool afterPoint = false;
+        const auto isDigit = hex ? IsHexDigit : IsDigit;
+        for (; q != last && (isDigit(*q) || *q == '.'); ++q) {
+            if (*q == '.') {
+                afterPoint = true;
+            } else if (!found && *q != '0') {
+                found = true;
+                place = afterPoint ? place - 1 : 0;
+                if (hex) {
+                    // From the hex digit's place to its leading bit.
+                    const int digit = HexValue(*q);
+                    place = place * 4 + (digit >= 8 ? 3 : digit >= 4 ? 2 : digit >= 2 ? 1 : 0);
+                }
+            } else if (found && !afterPoint) {
+                place += hex ? 4 : 1;
+            } else if (!found && afterPoint) {
+                --place;
+            }
+        }
+        // The exponent, saturated far beyond any double's range.
+        std::int64_t exponent = 0;
+        if (q != last) {
+            ++q;  // 'e' or 'p'
+            bool negative = false;
+            if (*q == '+' || *q == '-') {
+                negative = *q++ == '-';
+            }
+            for (; q != last; ++q) {
+                exponent = std::min<std::int64_t>(exponent * 10 + (*q - '0'), 1'000'000'000);
+            }
+            if (negative) {
+                exponent = -exponent;
+            }
+        }
+        return place + exponent >= 0;
+    }
+
+    const char* p_;
+    const char* end_;
+};
+
+}  // namespace
+
+std::string Serialize(const State& st) {
+    std::string text = "AZM2 ";
+    text += st.trueNorthOn ? '1' : '0';
+    text += ' ';
+    text += vexal::FormatFixed(st.convergence, kDecimals);
+    text += ' ';
+    text += vexal::FormatFixed(st.cartoNorth, kDecimals);
+    return text;
+}
+
+bool Deserialize(const std::string& text, State& st) {
+    Scanner in(text);
+    bool flag = false;
+    double conv = 0.0;
+    double carto = 0.0;
+    bool convFinite = false;
+    bool cartoFinite = false;
+    if (!in.Literal("AZM2")) {
+        return false;
+    }
+    in.SkipSpace();
+    if (!in.Flag(flag)) {
+        return false;
+    }
+    in.SkipSpace();
+    if (!in.Real(conv, convFinite) || !convFinite) {
+        return false;
+    }
+    in.SkipSpace();
+    if (!in.Real(carto, cartoFinite) || !cartoFinite) {
+        return false;
+    }
+    st.trueNorthOn = flag;
+    st.convergence = conv;
+    st.cartoNorth = carto;
+    return true;
+}
+
+}  // namespace azm
