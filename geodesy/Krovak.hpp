@@ -1,11 +1,12 @@
 // The forward Křovák projection of S-JTSK and the grid convergence derived
 // from it.
 //
-// The formulas are the forward Křovák (EPSG method 9819) formulas of
-// IOGP Publication 373-7-2, Geomatics Guidance Note 7, part 2 (Coordinate
-// Conversions and Transformations including Formulas), section "Krovak", on
-// the Bessel 1841 ellipsoid with the S-JTSK parameters. The result is given in
-// the east-north orientation of S-JTSK / Krovak East North (EPSG:5514):
+// The formulas are the forward Krovak formulas (EPSG methods 9819 "Krovak"
+// and 1041 "Krovak (North Orientated)") of IOGP Publication 373-7-2,
+// Geomatics Guidance Note 7, part 2 (Coordinate Conversions and
+// Transformations including Formulas), on the Bessel 1841 ellipsoid with the
+// S-JTSK parameters. The result is given in the east-north orientation of
+// S-JTSK / Krovak East North (EPSG:5514):
 // easting = -Y, northing = -X of the classic S-JTSK grid.
 //
 // The geographic coordinates are used as given: no datum shift is applied
