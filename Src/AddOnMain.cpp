@@ -1,0 +1,118 @@
+// The add-on's front door: the four entry functions the host calls through
+// the export table, the two menu commands and their check marks, and the
+// main file's static objects.
+#include "Src/Glue.hpp"
+
+// ------------------------------------------------------------ static objects
+// Built when the bundle is loaded, in this order (the development kit's own
+// attribute-index constants come first, from its headers):
+//   1. the palette's GUID, PaletteGuid: defined here, before the view globals;
+//   2. the view-tracking globals gView and gViewByDb.
+
+// Palette: PaletteGuid is defined here.
+
+OpenView gView;
+std::map<std::string, OpenView> gViewByDb;
+
+namespace {
+
+constexpr short kMenuItem = 1;
+constexpr APIMenuCodeID kToggleMenuPosition = 5;
+constexpr APIMenuCodeID kPaletteMenuPosition = 12;
+constexpr GSResID kNameStrings = 32000;
+
+constexpr GSFlags kProjectEvents = APINotify_New | APINotify_NewAndReset | APINotify_Open |
+                                   APINotify_Close | APINotify_TeamworkChangesReceived |
+                                   APINotify_ChangeWindow;
+static_assert(kProjectEvents == 0x90027, "the project events the add-on follows");
+
+}  // namespace
+
+// ------------------------------------------------------------ entry functions
+
+API_AddonType CheckEnvironment(API_EnvirParams* envir) {
+    if (envir != nullptr) {
+        RSGetIndString(&envir->addOnInfo.name, kNameStrings, 1, ACAPI_GetOwnResModule());
+        RSGetIndString(&envir->addOnInfo.description, kNameStrings, 2, ACAPI_GetOwnResModule());
+    }
+    // Preloaded: the add-on follows the project and view notifications from
+    // the start.
+    return APIAddon_Preload;
+}
+
+GSErrCode RegisterInterface(void) {
+    GSErrCode err = ACAPI_MenuItem_RegisterMenu(kToggleMenuResID, 0, kToggleMenuPosition, 0);
+    if (err == NoError)
+        err = ACAPI_MenuItem_RegisterMenu(kPaletteMenuResID, 0, kPaletteMenuPosition, 0);
+    // Update notifier: err = vexal::update::Register('AZUP') comes here, if
+    // err is still NoError.
+    return err;
+}
+
+GSErrCode Initialize(void) {
+    GSErrCode err = ACAPI_MenuItem_InstallMenuHandler(kToggleMenuResID, MenuCommandHandler);
+    if (err == NoError)
+        err = ACAPI_MenuItem_InstallMenuHandler(kPaletteMenuResID, MenuCommandHandler);
+    // Palette: err = ACAPI_RegisterModelessWindow(PaletteRefId(),
+    // PaletteControlCallBack, 1015, GSGuid2APIGuid(PaletteGuid)) comes here,
+    // if err is still NoError.
+    // Update notifier: err = vexal::update::Install(UpdateConfig()) comes
+    // here, if err is still NoError.
+    if (err != NoError)
+        return err;
+
+    ACAPI_KeepInMemory(true);
+    (void)ACAPI_ProjectOperation_CatchProjectEvent(kProjectEvents, ProjectEventHandler);
+    (void)ACAPI_Notification_CatchViewEvent(APINotifyView_Opened, API_PublicViewMap,
+                                            ViewEventHandler);
+    // With no project open the store holds nothing: the mark starts cleared.
+    UpdateMenuCheck();
+    // Update notifier: vexal::update::Start() comes here, the very last step,
+    // once every handler is installed.
+    return NoError;
+}
+
+GSErrCode FreeData(void) {
+    // Update notifier: vexal::update::Stop() comes here, first, so that the
+    // worker is joined before anything it might reach goes away.
+    // Palette: ACAPI_UnregisterModelessWindow(PaletteRefId()) comes here.
+    // Palette: DestroyPalette() comes here.
+    return NoError;
+}
+
+// ------------------------------------------------------------ menus
+
+GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
+    if (menuParams == nullptr)
+        return NoError;
+    switch (menuParams->menuItemRef.menuResID) {
+        case kToggleMenuResID:
+            Toggle(true);
+            break;
+        case kPaletteMenuResID:
+            // Palette: DestroyPalette() if the palette exists and is visible
+            // or docked, otherwise ShowPalette(), comes here.
+            break;
+        default:
+            break;
+    }
+    return NoError;
+}
+
+void UpdateMenuCheck() {
+    vexal::SetMenuCheck(kToggleMenuResID, LoadState().trueNorthOn, kMenuItem);
+}
+
+void vexal::SetMenuCheck(short menuResID, bool checked, int itemIndex) {
+    API_MenuItemRef ref{};
+    ref.menuResID = menuResID;
+    ref.itemIndex = static_cast<short>(itemIndex);
+    GSFlags flags = 0;
+    if (ACAPI_MenuItem_GetMenuItemFlags(&ref, &flags, nullptr) != NoError)
+        return;
+    if (checked)
+        flags |= API_MenuItemChecked;
+    else
+        flags &= ~API_MenuItemChecked;
+    (void)ACAPI_MenuItem_SetMenuItemFlags(&ref, &flags, nullptr);
+}

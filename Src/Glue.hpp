@@ -1,0 +1,91 @@
+// The add-on's host glue: everything that talks to Archicad. Internal to the
+// add-on module; the module is built with hidden visibility, so none of these
+// names is seen outside it (the host reaches only the export table).
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "Src/Host.hpp"
+#include "north/NorthState.hpp"
+#include "north/ViewModes.hpp"
+
+// ------------------------------------------------------------ project data
+// Records of the host's add-on data store; the only code that touches it.
+
+// A UTF-8 text as the host's string (character code 99).
+GS::UniString U(const std::string& text);
+
+// The stored north state; the default state where there is no usable record.
+azm::State LoadState();
+// Writes the north record, or deletes it while true north is off. True when
+// the project now holds what was asked for; false when the handle could not
+// be allocated or the host refused the write or the delete.
+bool StoreState(const azm::State& st);
+// The stored view modes; an empty map where there is no usable record.
+azm::ViewModeMap LoadViews();
+// Writes the view record, or deletes it when the map is empty. Failures are
+// not reported: a lost view mode only means the view keeps the north alone.
+void StoreViews(const azm::ViewModeMap& views);
+
+// ------------------------------------------------------------ north writer
+// Sets the project north (degrees), turns the survey point with it and keeps
+// the 3D sun; the host's error code of the north write, 0 on success.
+GSErrCode SetNorthDeg(double northDeg);
+// The north and the survey point only, without the sun.
+GSErrCode SetNorthDegPlace(double northDeg);
+// The sun's azimuth and altitude (radians) for the project's place and north
+// at the moment held in `sun`; false (outputs untouched) when the host cannot
+// tell.
+bool CalcSun(const API_SunAngleSettings& sun, double& azimuth, double& altitude);
+// Brings the 3D sun back after the north changed; `before` is the projection
+// as it was, `haveOldSun` says whether the two angles are CalcSun's result
+// for its sun at the old north.
+void RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldAzimuth,
+                double oldAltitude);
+bool SameSun(const API_SunAngleSettings& a, const API_SunAngleSettings& b);
+
+// ------------------------------------------------------------ north commands
+// The only roads by which the north changes. `interactive` is true when the
+// user asked directly, false for a view's remembered mode.
+void Toggle(bool interactive);
+void SetCartoNorth(double cartoNorth);
+
+bool CanChange(bool interactive);
+bool ReadPlace(API_PlaceInfo& place);
+// One line to the report window; `alert` also brings it up in an alert.
+void Report(const std::string& text, bool alert);
+// Carries a decision out: writes the north, stores the state, reports. False
+// when nothing (or not all) could be carried out; the line says which.
+bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldState,
+           bool interactive);
+
+// ------------------------------------------------------------ view tracking
+// A View Map view as the add-on tracks it. An empty id means no known view.
+struct OpenView {
+    std::string id;      // the navigator item's GUID text, also the view-mode key
+    GS::UniString name;  // as the View Map shows it
+};
+
+extern OpenView gView;
+extern std::map<std::string, OpenView> gViewByDb;
+
+// Window type, a blank and the GUID text of the database the window shows.
+std::string DbKey(const API_WindowInfo& window);
+GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 param);
+GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent);
+void ApplyViewMode();
+void SetViewMode(azm::ViewMode mode);
+
+// ------------------------------------------------------------ menus
+// The toggle command's check mark from the stored state.
+void UpdateMenuCheck();
+GSErrCode MenuCommandHandler(const API_MenuParams* menuParams);
+
+namespace vexal {
+void SetMenuCheck(short menuResID, bool checked, int itemIndex);
+}  // namespace vexal
+
+// Menu string resources of the two commands.
+constexpr short kToggleMenuResID = 32500;
+constexpr short kPaletteMenuResID = 32501;

@@ -1,0 +1,148 @@
+// Writes the project north and keeps what hangs on it in step: the survey
+// point turns about the project origin with the north, and a 3D sun that the
+// host derives from place, date and time gets its angles for the new north,
+// while any other 3D sun gets back exactly what it had.
+#include <cmath>
+
+#include "Src/Glue.hpp"
+#include "geodesy/NorthAngles.hpp"
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kNorthTolDeg = 1e-6;
+constexpr double kSurveyTol = 1e-6;
+constexpr Int32 kSunFromPlace = 1;
+
+// Whether the host now holds north `northDeg`, compared as the two values
+// stand: the host is judged by what it reads back, not by what it answered.
+bool NorthIsSet(double northDeg) {
+    API_PlaceInfo place{};
+    if (ACAPI_GeoLocation_GetPlaceSets(&place) != NoError)
+        return false;
+    return std::fabs(place.north / kDegToRad - northDeg) < kNorthTolDeg;
+}
+
+}  // namespace
+
+GSErrCode SetNorthDegPlace(double northDeg) {
+    // Path A: through the geo-location, north and survey point in one write.
+    API_GeoLocation first{};
+    const bool haveGeo = ACAPI_GeoLocation_GetGeoLocation(&first) == NoError;
+    if (haveGeo) {
+        API_GeoLocation target = first;
+        target.placeInfo.north = northDeg * kDegToRad;
+        azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
+                         target.placeInfo.north - first.placeInfo.north,
+                         target.surveyPointPosition.x, target.surveyPointPosition.y);
+        (void)ACAPI_GeoLocation_SetGeoLocation(&target);
+        if (NorthIsSet(northDeg))
+            return NoError;
+    }
+
+    // Path B: the place settings, then the survey point by the change the
+    // host really made.
+    API_PlaceInfo place{};
+    GSErrCode err = ACAPI_GeoLocation_GetPlaceSets(&place);
+    if (err == NoError) {
+        place.north = northDeg * kDegToRad;
+        err = ACAPI_GeoLocation_ChangePlaceSets(&place);
+        if (NorthIsSet(northDeg))
+            err = NoError;
+    }
+    if (err != NoError) {
+        // The north did not turn, so neither may the survey point that the
+        // geo-location write above may have turned: a later toggle would
+        // turn it a second time.
+        if (haveGeo)
+            (void)ACAPI_GeoLocation_SetGeoLocation(&first);
+        return err;
+    }
+    if (!haveGeo)
+        return NoError;
+
+    API_GeoLocation second{};
+    if (ACAPI_GeoLocation_GetGeoLocation(&second) != NoError)
+        return NoError;
+    double rx = 0.0;
+    double ry = 0.0;
+    azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
+                     second.placeInfo.north - first.placeInfo.north, rx, ry);
+    if (std::fabs(rx - second.surveyPointPosition.x) > kSurveyTol ||
+        std::fabs(ry - second.surveyPointPosition.y) > kSurveyTol) {
+        second.surveyPointPosition.x = rx;
+        second.surveyPointPosition.y = ry;
+        (void)ACAPI_GeoLocation_SetGeoLocation(&second);
+    }
+    return NoError;
+}
+
+bool CalcSun(const API_SunAngleSettings& sun, double& azimuth, double& altitude) {
+    API_PlaceInfo place{};
+    if (ACAPI_GeoLocation_GetPlaceSets(&place) != NoError)
+        return false;
+    place.year = sun.year;
+    place.month = sun.month;
+    place.day = sun.day;
+    place.hour = sun.hour;
+    place.minute = sun.minute;
+    place.second = sun.second;
+    place.sumTime = sun.sumTime;
+    // Only asked, never written back: the project's own date stays.
+    if (ACAPI_GeoLocation_CalcSunOnPlace(&place) != NoError)
+        return false;
+    azimuth = place.sunAngXY;
+    altitude = place.sunAngZ;
+    return true;
+}
+
+bool SameSun(const API_SunAngleSettings& a, const API_SunAngleSettings& b) {
+    return a.sunMode == b.sunMode && a.sunAngXY == b.sunAngXY && a.sunAngZ == b.sunAngZ &&
+           a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second && a.sumTime == b.sumTime;
+}
+
+void RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldAzimuth,
+                double oldAltitude) {
+    API_3DProjectionInfo now{};
+    if (ACAPI_View_Get3DProjectionSets(&now) != NoError)
+        return;
+    // Another kind of projection is another view; its sun is not ours to set.
+    if (now.isPersp != before.isPersp)
+        return;
+    API_SunAngleSettings sun = before.u.sunAngSets;
+    if (sun.sunMode == kSunFromPlace && now.u.sunAngSets.sunMode == kSunFromPlace)
+        return;
+    if (sun.sunMode == kSunFromPlace && haveOldSun) {
+        // The host keeps the angles in radians or in degrees; recognise which
+        // by comparing them with the sun computed at the old north.
+        const bool inRadians = std::fabs(sun.sunAngXY - oldAzimuth) < 1e-4 &&
+                               std::fabs(sun.sunAngZ - oldAltitude) < 1e-4;
+        const bool inDegrees = std::fabs(sun.sunAngXY - oldAzimuth / kDegToRad) < 0.01 &&
+                               std::fabs(sun.sunAngZ - oldAltitude / kDegToRad) < 0.01;
+        double azimuth = 0.0;
+        double altitude = 0.0;
+        if ((inRadians || inDegrees) && CalcSun(sun, azimuth, altitude)) {
+            sun.sunAngXY = inRadians ? azimuth : azimuth / kDegToRad;
+            sun.sunAngZ = inRadians ? altitude : altitude / kDegToRad;
+        }
+    }
+    if (SameSun(now.u.sunAngSets, sun))
+        return;
+    now.u.sunAngSets = sun;
+    (void)ACAPI_View_Change3DProjectionSets(&now, nullptr);
+}
+
+GSErrCode SetNorthDeg(double northDeg) {
+    API_3DProjectionInfo snapshot{};
+    const bool projectionKnown = ACAPI_View_Get3DProjectionSets(&snapshot) == NoError;
+    double oldAzimuth = 0.0;
+    double oldAltitude = 0.0;
+    bool haveOldSun = false;
+    if (projectionKnown)
+        haveOldSun = CalcSun(snapshot.u.sunAngSets, oldAzimuth, oldAltitude);
+    const GSErrCode err = SetNorthDegPlace(northDeg);
+    if (projectionKnown)
+        RestoreSun(snapshot, haveOldSun, oldAzimuth, oldAltitude);
+    return err;
+}

@@ -1,0 +1,127 @@
+// The add-on's glue linked into the test, attached to the simulated host as a
+// loaded add-on would be, with a Praha project open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Src/Glue.hpp"
+#include "sim/Host.hpp"
+
+namespace azmtest {
+
+constexpr double kPragueLat = 50.0875;
+constexpr double kPragueLon = 14.4214;
+constexpr double kPragueConv = 7.8331;
+constexpr double kDegToRad = 0.017453292519943295;
+
+inline const std::string kNorthRecord = "vexal_Azimora_Sever";
+inline const std::string kViewsRecord = "vexal_Azimora_Zobrazeni";
+
+using Line = std::pair<std::string, bool>;  // text, alert
+using Lines = std::vector<Line>;
+
+inline const std::string kOnPraha =
+    "vexal. Azimora: skutečný sever 82,17° (kartografický 90,00° − meridiánová konvergence "
+    "7,83°).";
+inline const std::string kBackPraha =
+    "vexal. Azimora: kartografický sever 90,00° (skutečný 82,17° + meridiánová konvergence "
+    "7,83°).";
+inline const std::string kRefusedByView =
+    "vexal. Azimora: sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku "
+    "je třeba ho rezervovat).";
+inline const std::string kPlaceUnreadable =
+    "vexal. Azimora: Umístění projektu se nepodařilo přečíst.";
+inline const std::string kNorthUnreadable = "vexal. Azimora: Sever projektu se nepodařilo přečíst.";
+inline const std::string kNotChanged = "vexal. Azimora: sever projektu se nepodařilo změnit.";
+inline const std::string kNotStored =
+    "vexal. Azimora: stav doplňku se nepodařilo uložit do projektu, sever zůstal beze změny.";
+
+inline sim::Entries AddOnEntries() {
+    return {&CheckEnvironment, &RegisterInterface, &Initialize, &FreeData};
+}
+
+// A stored record as the add-on writes it: version 1, "mm", text and NUL.
+inline sim::StoredRecord AddOnRecord(const std::string& text) {
+    return {1, 0x6D6D, text + std::string(1, '\0')};
+}
+
+class AddOnTest : public ::testing::Test {
+  protected:
+    sim::Host& host = sim::Host::Instance();
+
+    void SetUp() override {
+        host.Reset();
+        // A fresh load: the main file's statics start empty.
+        gView = OpenView();
+        gViewByDb.clear();
+        host.AttachInProcess(AddOnEntries(), AZM_RESOURCE_DIR);
+        const auto started = host.Start();
+        ASSERT_EQ(started.registerResult, NoError);
+        ASSERT_EQ(started.initializeResult, NoError);
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        host.ClearReports();
+        host.TakeCalls();
+    }
+
+    void TearDown() override { host.Stop(); }
+
+    Lines Said() const {
+        Lines out;
+        for (const auto& line : host.Reports()) out.emplace_back(line.text, line.alert);
+        return out;
+    }
+
+    bool MenuChecked(short resID = kToggleMenuResID) const {
+        const auto flags = host.MenuFlags(resID);
+        return flags && (*flags & API_MenuItemChecked) != 0;
+    }
+
+    // The stored text without its terminating NULs, or nothing.
+    std::optional<std::string> RecordText(const std::string& name) const {
+        auto rec = host.Record(name);
+        if (!rec)
+            return std::nullopt;
+        std::string text = rec->bytes;
+        while (!text.empty() && text.back() == '\0') text.pop_back();
+        return text;
+    }
+
+    // Switches the Praha project to true north through the menu and forgets
+    // what that said and called.
+    void TrueNorthOnPraha() {
+        ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+        ASSERT_EQ(Said(), (Lines{{kOnPraha, false}}));
+        host.ClearReports();
+        host.TakeCalls();
+    }
+
+    // The project's north, or that it stays unreadable (NaN expected).
+    void ExpectNorth(double expected) const {
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(host.NorthDeg()));
+        } else {
+            EXPECT_NEAR(host.NorthDeg(), expected, 1e-9);
+        }
+    }
+
+    int Calls(const std::map<std::string, int>& calls, const std::string& name) const {
+        const auto it = calls.find(name);
+        return it == calls.end() ? 0 : it->second;
+    }
+};
+
+// The survey point (x, y) turned counter-clockwise by `deg` degrees.
+inline std::pair<double, double> Turned(double x, double y, double deg) {
+    const double a = deg * kDegToRad;
+    return {x * std::cos(a) - y * std::sin(a), x * std::sin(a) + y * std::cos(a)};
+}
+
+}  // namespace azmtest

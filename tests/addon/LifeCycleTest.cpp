@@ -1,0 +1,174 @@
+// The add-on's life cycle as the host sees it: what the entry functions
+// register and install, how a failing step stops them, and the check marks.
+#include "tests/addon/Fixture.hpp"
+
+namespace azmtest {
+namespace {
+
+class LifeCycle : public ::testing::Test {
+  protected:
+    sim::Host& host = sim::Host::Instance();
+
+    void SetUp() override {
+        host.Reset();
+        gView = OpenView();
+        gViewByDb.clear();
+        host.AttachInProcess(AddOnEntries(), AZM_RESOURCE_DIR);
+    }
+    void TearDown() override { host.Stop(); }
+
+    static int Calls(const std::map<std::string, int>& calls, const std::string& name) {
+        const auto it = calls.find(name);
+        return it == calls.end() ? 0 : it->second;
+    }
+    bool MenuChecked() const {
+        const auto flags = host.MenuFlags(kToggleMenuResID);
+        return flags && (*flags & API_MenuItemChecked) != 0;
+    }
+};
+
+TEST_F(LifeCycle, StartsPreloadedWithTwoCommandsAndTheNotifications) {
+    const auto started = host.Start();
+    EXPECT_EQ(started.type, APIAddon_Preload);
+    EXPECT_EQ(started.registerResult, NoError);
+    EXPECT_TRUE(started.initializeCalled);
+    EXPECT_EQ(started.initializeResult, NoError);
+    EXPECT_EQ(host.AddOnName(), "vexal. Azimora");
+    EXPECT_FALSE(host.AddOnDescription().empty());
+    EXPECT_EQ(host.MenuResIDs(), (std::vector<short>{32500, 32501}));
+    EXPECT_EQ(host.MenuPosition(32500), 5);
+    EXPECT_EQ(host.MenuPosition(32501), 12);
+    EXPECT_TRUE(host.MenuText(32500).has_value());
+    EXPECT_TRUE(host.KeptInMemory());
+
+    const auto calls = host.TakeCalls();
+    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_RegisterMenu"), 2);
+    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_InstallMenuHandler"), 2);
+    EXPECT_EQ(Calls(calls, "ACAPI_ProjectOperation_CatchProjectEvent"), 1);
+    EXPECT_EQ(Calls(calls, "ACAPI_Notification_CatchViewEvent"), 1);
+    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_SetMenuItemFlags"), 1);
+
+    // The notifications reach the add-on: an opened project's stored true
+    // north shows in the mark.
+    host.NewProject(kPragueLat, kPragueLon, 82.1669);
+    host.PutRecord(kNorthRecord, AddOnRecord("AZM2 1 7.8331000000 90.0000000000"));
+    host.SendProjectEvent(APINotify_Open);
+    EXPECT_TRUE(MenuChecked());
+
+    EXPECT_EQ(host.Stop(), NoError);
+    EXPECT_FALSE(host.AddOnLoaded());
+}
+
+// The mark starts out from what the store holds when the add-on starts.
+TEST_F(LifeCycle, MarkStartsFromTheStoredState) {
+    struct {
+        const char* name;
+        bool project;
+        bool record;
+        bool mark;
+    } const cases[] = {
+        {"no project", false, false, false},
+        {"project without record", true, false, false},
+        {"project with true north", true, true, true},
+    };
+    for (const auto& c : cases) {
+        host.Reset();
+        host.AttachInProcess(AddOnEntries(), AZM_RESOURCE_DIR);
+        if (c.project)
+            host.NewProject(kPragueLat, kPragueLon, 82.1669);
+        if (c.record)
+            host.PutRecord(kNorthRecord, AddOnRecord("AZM2 1 7.8331000000 90.0000000000"));
+        ASSERT_EQ(host.Start().initializeResult, NoError) << c.name;
+        EXPECT_EQ(MenuChecked(), c.mark) << c.name;
+        EXPECT_TRUE(host.Reports().empty()) << c.name;
+        host.Stop();
+    }
+}
+
+struct StartFailure {
+    const char* name;
+    const char* call;
+    int nth;  // which call fails
+    bool inRegister;
+    std::vector<short> menus;  // registered afterwards
+};
+
+class StartFails : public LifeCycle, public ::testing::WithParamInterface<StartFailure> {};
+
+const StartFailure kStartFailures[] = {
+    {"FirstMenu", "ACAPI_MenuItem_RegisterMenu", 1, true, {}},
+    {"SecondMenu", "ACAPI_MenuItem_RegisterMenu", 2, true, {32500}},
+    {"FirstHandler", "ACAPI_MenuItem_InstallMenuHandler", 1, false, {32500, 32501}},
+    {"SecondHandler", "ACAPI_MenuItem_InstallMenuHandler", 2, false, {32500, 32501}},
+};
+
+TEST_P(StartFails, StopsAtTheFirstErrorAndHandsItOn) {
+    const StartFailure& c = GetParam();
+    host.Fail(c.call, APIERR_REFUSEDCMD, false, c.nth);
+    const auto started = host.Start();
+    const auto calls = host.TakeCalls();
+
+    EXPECT_EQ(host.MenuResIDs(), c.menus);
+    EXPECT_EQ(Calls(calls, c.call), c.nth);  // nothing after the failing one
+    if (c.inRegister) {
+        EXPECT_EQ(started.registerResult, APIERR_REFUSEDCMD);
+        EXPECT_FALSE(started.initializeCalled);
+    } else {
+        EXPECT_EQ(started.registerResult, NoError);
+        EXPECT_EQ(started.initializeResult, APIERR_REFUSEDCMD);
+    }
+    // Neither kept in memory nor listening.
+    EXPECT_FALSE(host.KeptInMemory());
+    EXPECT_EQ(Calls(calls, "ACAPI_ProjectOperation_CatchProjectEvent"), 0);
+    EXPECT_EQ(Calls(calls, "ACAPI_Notification_CatchViewEvent"), 0);
+    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_SetMenuItemFlags"), 0);
+    EXPECT_TRUE(host.Reports().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartFails, ::testing::ValuesIn(kStartFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Menus : public AddOnTest {};
+
+TEST_F(Menus, HandlerAnswersZeroAndIgnoresOtherCommands) {
+    API_MenuParams params{};
+    params.menuItemRef.menuResID = 32502;
+    params.menuItemRef.itemIndex = 1;
+    EXPECT_EQ(MenuCommandHandler(&params), NoError);
+    EXPECT_EQ(MenuCommandHandler(nullptr), NoError);
+    EXPECT_TRUE(host.Reports().empty());
+    EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-12);
+
+    // The toggle's number alone selects the toggle, whatever the item.
+    params.menuItemRef.menuResID = kToggleMenuResID;
+    params.menuItemRef.itemIndex = 3;
+    EXPECT_EQ(MenuCommandHandler(&params), NoError);
+    EXPECT_EQ(Said(), (Lines{{kOnPraha, false}}));
+}
+
+TEST_F(Menus, CheckMarkLeavesTheOtherFlagsAndAFailedReadAlone) {
+    API_MenuItemRef ref{};
+    ref.menuResID = kToggleMenuResID;
+    ref.itemIndex = 1;
+    GSFlags flags = API_MenuItemDisabled;
+    ASSERT_EQ(ACAPI_MenuItem_SetMenuItemFlags(&ref, &flags, nullptr), NoError);
+
+    vexal::SetMenuCheck(kToggleMenuResID, true, 1);
+    EXPECT_EQ(host.MenuFlags(kToggleMenuResID), API_MenuItemDisabled | API_MenuItemChecked);
+    vexal::SetMenuCheck(kToggleMenuResID, false, 1);
+    EXPECT_EQ(host.MenuFlags(kToggleMenuResID), API_MenuItemDisabled);
+
+    host.Fail("ACAPI_MenuItem_GetMenuItemFlags");
+    vexal::SetMenuCheck(kToggleMenuResID, true, 1);
+    EXPECT_EQ(host.MenuFlags(kToggleMenuResID), API_MenuItemDisabled);
+    host.Heal("ACAPI_MenuItem_GetMenuItemFlags");
+
+    // A failing write is no error of the add-on's.
+    host.Fail("ACAPI_MenuItem_SetMenuItemFlags");
+    vexal::SetMenuCheck(kToggleMenuResID, true, 1);
+    EXPECT_EQ(host.MenuFlags(kToggleMenuResID), API_MenuItemDisabled);
+    EXPECT_TRUE(host.Reports().empty());
+}
+
+}  // namespace
+}  // namespace azmtest

@@ -1,0 +1,322 @@
+// The north commands through the simulated host: what the user reads in the
+// report window, the north and survey point the project holds, the stored
+// record and the toggle command's check mark.
+#include <functional>
+
+#include "geodesy/NorthAngles.hpp"
+#include "tests/addon/Fixture.hpp"
+
+namespace azmtest {
+namespace {
+
+class NorthCommands : public AddOnTest {};
+
+TEST_F(NorthCommands, ToggleTurnsPrahaToTrueNorthAndBack) {
+    host.SetSurveyPoint(120.0, -35.0, 4.0);
+
+    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    EXPECT_EQ(Said(), (Lines{{kOnPraha, false}}));
+    EXPECT_NEAR(host.NorthDeg(), 82.1669, 1e-9);
+    const auto rec = host.Record(kNorthRecord);
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->dataVersion, 1);
+    EXPECT_EQ(rec->platformSign, 0x6D6D);
+    EXPECT_EQ(rec->bytes, std::string("AZM2 1 7.8331000000 90.0000000000") + '\0');
+    EXPECT_TRUE(MenuChecked());
+    const auto [tx, ty] = Turned(120.0, -35.0, -kPragueConv);
+    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.x, tx, 1e-9);
+    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.y, ty, 1e-9);
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.z, 4.0);
+
+    host.ClearReports();
+    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    EXPECT_EQ(Said(), (Lines{{kBackPraha, false}}));
+    EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
+    EXPECT_FALSE(host.Record(kNorthRecord));
+    EXPECT_FALSE(MenuChecked());
+    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.x, 120.0, 1e-9);
+    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.y, -35.0, 1e-9);
+}
+
+// The geo-reference texts travel through the geo-location write untouched.
+TEST_F(NorthCommands, ToggleKeepsTheGeoReferenceTexts) {
+    const API_GeoReferenceData before = host.GeoLocation().geoReferenceData;
+    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    const API_GeoReferenceData after = host.GeoLocation().geoReferenceData;
+    EXPECT_EQ(after.name, before.name);
+    EXPECT_EQ(after.description, before.description);
+    EXPECT_EQ(after.geodeticDatum, before.geodeticDatum);
+    EXPECT_EQ(after.verticalDatum, before.verticalDatum);
+    EXPECT_EQ(after.mapProjection, before.mapProjection);
+    EXPECT_EQ(after.mapZone, before.mapZone);
+    EXPECT_EQ(after.eastings, before.eastings);
+    EXPECT_EQ(after.scale, before.scale);
+}
+
+// ---- a toggle that does not go through
+
+struct ToggleCase {
+    const char* name;
+    std::function<void(sim::Host&)> arrange;  // after the Praha project at 90°
+    bool interactive;
+    Lines said;
+    double north;  // NaN: the project's north stays unreadable
+    std::optional<std::string> record;
+    bool menuChecked;
+    double surveyTurnDeg = 0.0;  // how far the survey point turned with the north
+};
+
+class ToggleFails : public AddOnTest, public ::testing::WithParamInterface<ToggleCase> {};
+
+const std::string kOnRecord = "AZM2 1 7.8331000000 90.0000000000";
+const std::string kOutside =
+    "vexal. Azimora: Poloha projektu (46.5000° s. š., 11.0000° v. d.) je mimo ČR a SR – "
+    "meridiánovou konvergenci S-JTSK nelze určit. Zkontroluj polohu v Umístění projektu.";
+
+void Reserve(sim::Host& h) {
+    h.SetReserved(true);
+}
+void PlaceUnreadable(sim::Host& h) {
+    h.Fail("ACAPI_GeoLocation_GetPlaceSets");
+}
+void Outside(sim::Host& h) {
+    h.SetLocation(46.5, 11.0);
+}
+void NanNorth(sim::Host& h) {
+    h.SetNorthDeg(std::nan(""));
+}
+void WriterFails(sim::Host& h) {
+    h.SetQuirk(sim::Quirk::IgnoreGeoNorth, true);
+    h.Fail("ACAPI_GeoLocation_ChangePlaceSets");
+}
+void StoreFails(sim::Host& h) {
+    h.Fail("ACAPI_ModulData_Store");
+}
+void NoHandle(sim::Host& h) {
+    h.Fail("BMAllocateHandle");
+}
+// Stored true north the check mark does not show yet; the writer then fails.
+void StoredOnWriterFails(sim::Host& h) {
+    h.SetNorthDeg(82.1669);
+    h.PutRecord(kNorthRecord, AddOnRecord(kOnRecord));
+    WriterFails(h);
+}
+// True north through the menu, then the record cannot be deleted.
+void OnThenDeleteFails(sim::Host& h) {
+    h.ChooseMenu(kToggleMenuResID);
+    h.ClearReports();
+    h.Fail("ACAPI_ModulData_Delete");
+}
+// The state is not stored and the north cannot be put back either: the
+// second geo-location write and every place-settings write fail.
+void StoreAndWriteBackFail(sim::Host& h) {
+    StoreFails(h);
+    h.Fail("ACAPI_GeoLocation_SetGeoLocation", APIERR_GENERAL, false, 2);
+    h.Fail("ACAPI_GeoLocation_ChangePlaceSets");
+}
+
+const double kNaN = std::nan("");
+
+const ToggleCase kToggleCases[] = {
+    {"ReservedInteractive", Reserve, true, {}, 90.0, std::nullopt, false},
+    {"ReservedByView", Reserve, false, {{kRefusedByView, false}}, 90.0, std::nullopt, false},
+    {"PlaceUnreadableInteractive",
+     PlaceUnreadable,
+     true,
+     {{kPlaceUnreadable, true}},
+     90.0,
+     std::nullopt,
+     false},
+    {"PlaceUnreadableByView",
+     PlaceUnreadable,
+     false,
+     {{kPlaceUnreadable, true}},
+     90.0,
+     std::nullopt,
+     false},
+    {"OutsideInteractive", Outside, true, {{kOutside, true}}, 90.0, std::nullopt, false},
+    {"OutsideByView", Outside, false, {{kOutside, false}}, 90.0, std::nullopt, false},
+    {"NanNorthInteractive", NanNorth, true, {{kNorthUnreadable, true}}, kNaN, std::nullopt, false},
+    {"NanNorthByView", NanNorth, false, {{kNorthUnreadable, false}}, kNaN, std::nullopt, false},
+    {"WriterFailsInteractive", WriterFails, true, {{kNotChanged, true}}, 90.0, std::nullopt, false},
+    {"WriterFailsByView", WriterFails, false, {{kNotChanged, false}}, 90.0, std::nullopt, false},
+    {"WriterFailsMarkFollowsStore",
+     StoredOnWriterFails,
+     true,
+     {{kNotChanged, true}},
+     82.1669,
+     kOnRecord,
+     true},
+    {"StoreFailsInteractive", StoreFails, true, {{kNotStored, true}}, 90.0, std::nullopt, false},
+    {"StoreFailsByView", StoreFails, false, {{kNotStored, false}}, 90.0, std::nullopt, false},
+    {"NoHandleForTheRecord", NoHandle, true, {{kNotStored, true}}, 90.0, std::nullopt, false},
+    {"DeleteFailsOnTheWayBack",
+     OnThenDeleteFails,
+     true,
+     {{kNotStored, true}},
+     82.1669,
+     kOnRecord,
+     true},
+    {"StoreAndWriteBackFail",
+     StoreAndWriteBackFail,
+     true,
+     {{"vexal. Azimora: stav doplňku se nepodařilo uložit do projektu a původní sever 90,00° se "
+       "nepodařilo vrátit; sever projektu je nyní 82,17°.",
+       true}},
+     82.1669,
+     std::nullopt,
+     false,
+     -kPragueConv},
+};
+
+TEST_P(ToggleFails, SaysWhyAndKeepsProjectAndRecordInStep) {
+    const ToggleCase& c = GetParam();
+    host.SetSurveyPoint(50.0, 20.0, 0.0);
+    c.arrange(host);
+    const auto survey = host.GeoLocation().surveyPointPosition;
+    host.ClearReports();
+
+    if (c.interactive)
+        ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    else
+        Toggle(false);
+
+    EXPECT_EQ(Said(), c.said);
+    ExpectNorth(c.north);
+    EXPECT_EQ(RecordText(kNorthRecord), c.record);
+    EXPECT_EQ(MenuChecked(), c.menuChecked);
+    // The survey point turned exactly as far as the north did.
+    const auto [sx, sy] = Turned(survey.x, survey.y, c.surveyTurnDeg);
+    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.x, sx, 1e-9);
+    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.y, sy, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToggleFails, ::testing::ValuesIn(kToggleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A refused or unreadable location leaves the check mark alone; a toggle past
+// those checks brings it to the stored state even when the decision fails.
+TEST_F(NorthCommands, MarkIsBroughtInLineOnlyPastTheLocationChecks) {
+    host.PutRecord(kNorthRecord, AddOnRecord(kOnRecord));  // stored, mark not yet shown
+    struct {
+        void (*arrange)(sim::Host&);
+        bool markAfter;
+    } const cases[] = {{Reserve, false}, {PlaceUnreadable, false}, {NanNorth, true}};
+    for (const auto& c : cases) {
+        host.Heal("ACAPI_GeoLocation_GetPlaceSets");
+        host.SetReserved(false);
+        vexal::SetMenuCheck(kToggleMenuResID, false, 1);
+        c.arrange(host);
+        ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+        EXPECT_EQ(MenuChecked(), c.markAfter);
+    }
+}
+
+// A decision that leaves the north where it is writes nothing to the host but
+// still stores the state and reports.
+TEST_F(NorthCommands, UnchangedNorthIsNotWrittenButStoredAndReported) {
+    host.PutRecord(kNorthRecord, AddOnRecord("AZM2 1 0.0000000000 90.0000000000"));
+    host.TakeCalls();
+    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    const auto calls = host.TakeCalls();
+    EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_SetGeoLocation"), 0);
+    EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_ChangePlaceSets"), 0);
+    EXPECT_EQ(Said(), (Lines{{"vexal. Azimora: kartografický sever 90,00° (skutečný 90,00° + "
+                              "meridiánová konvergence 0,00°).",
+                              false}}));
+    EXPECT_FALSE(host.Record(kNorthRecord));
+}
+
+// ---- the manual cartographic north
+
+struct CartoCase {
+    const char* name;
+    bool trueNorthFirst;
+    std::function<void(sim::Host&)> arrange;
+    double wanted;
+    Lines said;
+    double north;
+    std::optional<std::string> record;
+};
+
+class SetCarto : public AddOnTest, public ::testing::WithParamInterface<CartoCase> {};
+
+void Nothing(sim::Host&) {}
+
+const CartoCase kCartoCases[] = {
+    {"ShownAngle", false, Nothing, 90.0, {}, 90.0, std::nullopt},
+    {"ShownAngleOnceNormalised", false, Nothing, 450.0, {}, 90.0, std::nullopt},
+    {"ShownAngleInTrueNorth", true, Nothing, 90.0, {}, 82.1669, kOnRecord},
+    {"Cartographic",
+     false,
+     Nothing,
+     100.0,
+     {{"vexal. Azimora: kartografický sever 100,00°.", false}},
+     100.0,
+     std::nullopt},
+    {"TrueNorth",
+     true,
+     Nothing,
+     100.0,
+     {{"vexal. Azimora: skutečný sever 92,17° (kartografický 100,00° − meridiánová konvergence "
+       "7,83°).",
+       false}},
+     92.1669,
+     "AZM2 1 7.8331000000 100.0000000000"},
+    {"Reserved", false, Reserve, 100.0, {}, 90.0, std::nullopt},
+    {"PlaceUnreadable", false, PlaceUnreadable, 100.0, {}, 90.0, std::nullopt},
+    {"InvalidAngle",
+     false,
+     Nothing,
+     std::nan(""),
+     {{"vexal. Azimora: Neplatný úhel severu.", true}},
+     90.0,
+     std::nullopt},
+    {"NanNorth", false, NanNorth, 100.0, {{kNorthUnreadable, true}}, kNaN, std::nullopt},
+    {"NanNorthInTrueNorth", true, NanNorth, 100.0, {{kNorthUnreadable, true}}, kNaN, kOnRecord},
+    {"StoreFails", true, StoreFails, 100.0, {{kNotStored, true}}, 82.1669, kOnRecord},
+};
+
+TEST_P(SetCarto, SetsTheCartographicNorth) {
+    const CartoCase& c = GetParam();
+    if (c.trueNorthFirst)
+        TrueNorthOnPraha();
+    c.arrange(host);
+    host.TakeCalls();
+
+    SetCartoNorth(c.wanted);
+
+    EXPECT_EQ(Said(), c.said);
+    ExpectNorth(c.north);
+    EXPECT_EQ(RecordText(kNorthRecord), c.record);
+    const auto calls = host.TakeCalls();
+    if (c.said.empty()) {
+        EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_SetGeoLocation"), 0);
+        EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_ChangePlaceSets"), 0);
+        EXPECT_EQ(Calls(calls, "ACAPI_ModulData_Store"), 0);
+        EXPECT_EQ(Calls(calls, "ACAPI_ModulData_Delete"), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetCarto, ::testing::ValuesIn(kCartoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// True north moved to another place: the wanted cartographic north is the
+// current north plus the new convergence, so the north stays and only the
+// stored convergence follows the place.
+TEST_F(NorthCommands, ManualNorthRefreshesConvergenceWithoutWritingTheNorth) {
+    TrueNorthOnPraha();
+    host.SetLocation(49.0, 20.0);  // convergence 3.6121
+    SetCartoNorth(vexal::NormDeg(82.1669 + 3.6121));
+    const auto calls = host.TakeCalls();
+    EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_SetGeoLocation"), 0);
+    EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_ChangePlaceSets"), 0);
+    EXPECT_NEAR(host.NorthDeg(), 82.1669, 1e-9);
+    EXPECT_EQ(RecordText(kNorthRecord), "AZM2 1 3.6121000000 85.7790000000");
+    EXPECT_EQ(Said(), (Lines{{"vexal. Azimora: skutečný sever 82,17° (kartografický 85,78° − "
+                              "meridiánová konvergence 3,61°).",
+                              false}}));
+}
+
+}  // namespace
+}  // namespace azmtest

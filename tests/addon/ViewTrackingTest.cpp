@@ -1,0 +1,251 @@
+// Views that remember their north: opening a View Map view or bringing its
+// window to the front applies its mode; project notifications keep the mark
+// and the view knowledge in step.
+#include "tests/addon/Fixture.hpp"
+
+namespace azmtest {
+namespace {
+
+class ViewTracking : public AddOnTest {
+  protected:
+    // Stores the modes of views by name, as the palette would have.
+    void Remember(const std::vector<std::pair<std::string, azm::ViewMode>>& modes) {
+        azm::ViewModeMap map;
+        for (const auto& [name, mode] : modes) map[Guid(name)] = mode;
+        host.PutRecord(kViewsRecord, AddOnRecord(azm::SerializeViews(map)));
+    }
+    std::string Guid(const std::string& name) const {
+        for (const auto& v : host.Views())
+            if (v.name == name)
+                return v.guid;
+        ADD_FAILURE() << "no view " << name;
+        return {};
+    }
+    std::string OpenName() const { return gView.name.ToCStr().Get(); }
+    bool TrueNorthNow() const { return std::fabs(host.NorthDeg() - 82.1669) < 1e-9; }
+    bool CartoNorthNow() const { return std::fabs(host.NorthDeg() - 90.0) < 1e-9; }
+};
+
+TEST_F(ViewTracking, OpeningATrueNorthViewSwitchesOnce) {
+    host.AddView("Situace");
+    Remember({{"Situace", azm::TrueNorth}});
+
+    ASSERT_TRUE(host.OpenView("Situace"));
+    EXPECT_EQ(Said(), (Lines{{kOnPraha, false}}));
+    EXPECT_TRUE(TrueNorthNow());
+    EXPECT_TRUE(MenuChecked());
+    EXPECT_EQ(gView.id, Guid("Situace"));
+    EXPECT_EQ(OpenName(), "Situace");
+
+    host.ClearReports();
+    ASSERT_TRUE(host.OpenView("Situace"));
+    EXPECT_TRUE(Said().empty());
+    EXPECT_TRUE(TrueNorthNow());
+}
+
+TEST_F(ViewTracking, ViewsWithoutAModeLeaveTheNorthButBecomeTheOpenView) {
+    host.AddView("Půdorys");
+    host.AddView("Řez");
+    Remember({{"Řez", azm::KeepNorth}});
+    for (const char* name : {"Půdorys", "Řez"}) {
+        ASSERT_TRUE(host.OpenView(name));
+        EXPECT_EQ(OpenName(), name);
+        EXPECT_EQ(gView.id, Guid(name));
+        EXPECT_TRUE(CartoNorthNow());
+    }
+    EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(ViewTracking, AReservedLocationRefusesQuietly) {
+    host.AddView("Situace");
+    Remember({{"Situace", azm::TrueNorth}});
+    host.SetReserved(true);
+    ASSERT_TRUE(host.OpenView("Situace"));
+    EXPECT_EQ(Said(), (Lines{{kRefusedByView, false}}));
+    EXPECT_TRUE(CartoNorthNow());
+}
+
+// Whichever notification the host sends first, the view's mode acts once.
+TEST_F(ViewTracking, BothOrdersOfTheNotificationsEndInTheSameNorth) {
+    for (const bool windowFirst : {false, true}) {
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        host.SetQuirk(sim::Quirk::ChangeWindowFirst, windowFirst);
+        host.AddView("Situace");
+        host.AddView("Detail");
+        Remember({{"Situace", azm::TrueNorth}, {"Detail", azm::CartoNorth}});
+        host.ClearReports();
+
+        ASSERT_TRUE(host.OpenView("Situace"));
+        EXPECT_EQ(Said(), (Lines{{kOnPraha, false}})) << windowFirst;
+        ASSERT_TRUE(host.OpenView("Detail"));
+        EXPECT_TRUE(CartoNorthNow()) << windowFirst;
+        // Opened again: known this time to the window change as well.
+        host.ClearReports();
+        ASSERT_TRUE(host.OpenView("Situace"));
+        EXPECT_EQ(Said(), (Lines{{kOnPraha, false}})) << windowFirst;
+        EXPECT_EQ(OpenName(), "Situace") << windowFirst;
+    }
+}
+
+TEST_F(ViewTracking, TheLaterViewOnADatabaseOwnsItsWindow) {
+    const std::string first = "Půdorys 1NP";
+    host.AddView(first);
+    host.AddView("Půdorys 1NP – oslunění", &first);  // the same floor plan
+    Remember({{"Půdorys 1NP – oslunění", azm::TrueNorth}});
+
+    ASSERT_TRUE(host.OpenView(first));
+    ASSERT_TRUE(host.OpenView("Půdorys 1NP – oslunění"));
+    EXPECT_TRUE(TrueNorthNow());
+
+    // A manual toggle stays while the same view is the current one.
+    host.ChooseMenu(kToggleMenuResID);
+    EXPECT_TRUE(CartoNorthNow());
+    ASSERT_TRUE(host.ActivateWindow("Půdorys 1NP – oslunění"));
+    EXPECT_TRUE(CartoNorthNow());
+
+    // A window not opened from the View Map: no view, north left alone.
+    host.ActivateOtherWindow();
+    EXPECT_TRUE(gView.id.empty());
+    EXPECT_TRUE(CartoNorthNow());
+
+    // Back on the floor plan's window, by whichever of its views: the later.
+    host.ClearReports();
+    ASSERT_TRUE(host.ActivateWindow(first));
+    EXPECT_EQ(OpenName(), "Půdorys 1NP – oslunění");
+    EXPECT_EQ(Said(), (Lines{{kOnPraha, false}}));
+    EXPECT_TRUE(TrueNorthNow());
+}
+
+TEST_F(ViewTracking, ClosingTheProjectForgetsEveryView) {
+    host.AddView("Situace");
+    Remember({{"Situace", azm::TrueNorth}});
+    ASSERT_TRUE(host.OpenView("Situace"));
+    ASSERT_TRUE(MenuChecked());
+    const std::string file = ::testing::TempDir() + "azm-views-closed.json";
+    std::string error;
+    ASSERT_TRUE(host.SaveProject(file, &error)) << error;
+
+    host.CloseProject();
+    EXPECT_FALSE(MenuChecked());
+    EXPECT_TRUE(gView.id.empty());
+    EXPECT_TRUE(gViewByDb.empty());
+
+    // Reopened, the project still says true north and the view remembers its
+    // mode; but until a view is opened, a window change applies nothing.
+    ASSERT_TRUE(host.OpenProject(file, &error)) << error;
+    EXPECT_TRUE(MenuChecked());
+    Remember({{"Situace", azm::CartoNorth}});
+    host.ClearReports();
+    ASSERT_TRUE(host.ActivateWindow("Situace"));
+    EXPECT_TRUE(gView.id.empty());
+    EXPECT_TRUE(TrueNorthNow());
+    EXPECT_TRUE(Said().empty());
+}
+
+TEST_F(ViewTracking, ProjectEventsBringTheMarkInLineAndKeepTheView) {
+    host.AddView("Situace");
+    ASSERT_TRUE(host.OpenView("Situace"));
+    const std::string id = gView.id;
+    for (const auto event : {APINotify_New, APINotify_NewAndReset, APINotify_Open,
+                             APINotify_TeamworkChangesReceived}) {
+        host.PutRecord(kNorthRecord, AddOnRecord("AZM2 1 7.8331000000 90.0000000000"));
+        host.SendProjectEvent(event);
+        EXPECT_TRUE(MenuChecked()) << event;
+        host.RemoveRecord(kNorthRecord);
+        host.SendProjectEvent(event);
+        EXPECT_FALSE(MenuChecked()) << event;
+        EXPECT_EQ(gView.id, id) << event;
+    }
+    // Events outside the add-on's interest change nothing.
+    host.PutRecord(kNorthRecord, AddOnRecord("AZM2 1 7.8331000000 90.0000000000"));
+    host.SendProjectEvent(APINotify_Save);
+    EXPECT_FALSE(MenuChecked());
+    EXPECT_TRUE(host.Reports().empty());
+}
+
+// Notifications the add-on cannot or need not follow change nothing.
+TEST_F(ViewTracking, IgnoresEventsItCannotResolve) {
+    host.AddView("Situace");
+    host.AddView("Detail");
+    Remember({{"Situace", azm::TrueNorth}, {"Detail", azm::TrueNorth}});
+    ASSERT_TRUE(host.OpenView("Detail"));
+    host.ChooseMenu(kToggleMenuResID);  // back to cartographic north by hand
+    host.ClearReports();
+    const std::string situace = "Situace";
+    const std::function<void()> events[] = {
+        [&] {
+            host.Fail("ACAPI_Navigator_GetNavigatorItem");
+            host.SendViewEvent(APINotifyView_Opened, &situace);
+        },
+        [&] {
+            host.Fail("ACAPI_Window_GetCurrentWindow");
+            host.ActivateOtherWindow();
+        },
+        [&] { host.SendViewEvent(APINotifyView_Opened, nullptr); },
+        [&] { host.SendViewEvent(APINotifyView_Modified, &situace); },
+    };
+    for (const auto& send : events) {
+        send();
+        EXPECT_EQ(OpenName(), "Detail");
+        EXPECT_EQ(gViewByDb.size(), 1u);
+        EXPECT_TRUE(CartoNorthNow());
+        host.Heal("ACAPI_Navigator_GetNavigatorItem");
+        host.Heal("ACAPI_Window_GetCurrentWindow");
+    }
+    EXPECT_TRUE(host.Reports().empty());
+}
+
+TEST_F(ViewTracking, SetViewModeStoresTheOpenViewsMode) {
+    host.AddView("Situace");
+    host.AddView("Detail");
+
+    // No open view: nothing stored, nothing turned.
+    SetViewMode(azm::TrueNorth);
+    EXPECT_FALSE(host.Record(kViewsRecord));
+    EXPECT_TRUE(CartoNorthNow());
+
+    ASSERT_TRUE(host.OpenView("Detail"));
+    SetViewMode(azm::CartoNorth);  // already in force: stored, no toggle
+    EXPECT_EQ(RecordText(kViewsRecord), "AZMV1\n" + Guid("Detail") + " 1\n");
+    EXPECT_TRUE(Said().empty());
+
+    ASSERT_TRUE(host.OpenView("Situace"));
+    SetViewMode(azm::TrueNorth);  // applied at once, as the user asked
+    EXPECT_EQ(LoadViews(), (azm::ViewModeMap{{Guid("Detail"), azm::CartoNorth},
+                                             {Guid("Situace"), azm::TrueNorth}}));
+    EXPECT_EQ(Said(), (Lines{{kOnPraha, false}}));
+    host.ClearReports();
+
+    // KeepNorth forgets the entry and never turns the north.
+    SetViewMode(azm::KeepNorth);
+    EXPECT_EQ(RecordText(kViewsRecord), "AZMV1\n" + Guid("Detail") + " 1\n");
+    EXPECT_TRUE(TrueNorthNow());
+    ASSERT_TRUE(host.OpenView("Detail"));  // its mode turns the north back
+    EXPECT_EQ(Said(), (Lines{{kBackPraha, false}}));
+    SetViewMode(azm::KeepNorth);
+    EXPECT_FALSE(host.Record(kViewsRecord));  // the last entry went: no record
+    EXPECT_TRUE(CartoNorthNow());
+}
+
+// The interactive road: a refused change is the host's to explain.
+TEST_F(ViewTracking, SetViewModeTogglesInteractively) {
+    host.AddView("Situace");
+    ASSERT_TRUE(host.OpenView("Situace"));
+    host.SetReserved(true);
+    SetViewMode(azm::TrueNorth);
+    EXPECT_EQ(LoadViews(), (azm::ViewModeMap{{Guid("Situace"), azm::TrueNorth}}));
+    EXPECT_TRUE(Said().empty());
+    EXPECT_TRUE(CartoNorthNow());
+}
+
+TEST_F(ViewTracking, WindowKeyIsTypeAndDatabaseGuid) {
+    API_WindowInfo window{};
+    window.typeID = APIWind_SectionID;
+    window.databaseUnId = APIGuidFromString("0123ABCD-4567-89EF-0123-456789ABCDEF");
+    EXPECT_EQ(DbKey(window), "2 0123ABCD-4567-89EF-0123-456789ABCDEF");
+    host.AddView("Situace");
+    for (const auto& v : host.Views()) EXPECT_EQ(DbKey(v.window), sim::Host::WindowKey(v.window));
+}
+
+}  // namespace
+}  // namespace azmtest
