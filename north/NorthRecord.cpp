@@ -39,8 +39,9 @@ class Scanner {
         }
     }
 
-    // %d. Only whether the value is zero matters, so no digit count can
-    // overflow anything.
+    // %d. C gives no defined result for a value beyond int; only whether the
+    // value is zero matters here, so any non-zero digit means true and no
+    // digit count can overflow anything.
     bool Flag(bool& nonZero) {
         SkipSpace();
         Sign();
@@ -104,11 +105,12 @@ class Scanner {
         return q != end_ && *q == '.' && q + 1 != end_ && isDigit(q[1]);
     }
 
-    // The real after its sign. from_chars does the rounding; it takes neither
-    // a sign here (one was consumed already) nor the "0x" prefix, and leaves a
-    // dangling exponent ("1e", "0x1p") in the input as strtod does.
+    // The real after its sign. Its extent is found here, the longest prefix
+    // that forms a real, so that a dangling exponent ("1e", "0x1p") stays in
+    // the input as strtod leaves it; from_chars then only rounds. It is given
+    // neither the sign (consumed already) nor the "0x" prefix, and never more
+    // than the real: libstdc++ 12 reads the hex exponent "p+-5" as -5.
     bool Unsigned(double& value, bool& finite) {
-        const char* start = p_;
         bool hex = false;
         if (end_ - p_ >= 2 && p_[0] == '0' && (p_[1] == 'x' || p_[1] == 'X')) {
             // "0x" promises hex digits; without them the item does not match,
@@ -117,29 +119,62 @@ class Scanner {
                 return false;
             }
             hex = true;
-            start = p_ + 2;
+            p_ += 2;
         } else if (!StartsNumber(p_, false)) {
             return false;
         }
+        const char* start = p_;
+        const char* last = RealEnd(start, hex);
         const std::chars_format format = hex ? std::chars_format::hex : std::chars_format::general;
-        const std::from_chars_result res = std::from_chars(start, end_, value, format);
-        if (res.ec == std::errc::invalid_argument) {
-            return false;  // cannot happen: a digit was seen
+        const std::from_chars_result res = std::from_chars(start, last, value, format);
+        if (res.ptr != last ||
+            (res.ec != std::errc() && res.ec != std::errc::result_out_of_range)) {
+            return false;  // cannot happen for a well-formed real
         }
         if (res.ec == std::errc::result_out_of_range) {
             // strtod gives HUGE_VAL for too large a magnitude, and zero (or
             // the nearest subnormal, which from_chars returns without error)
             // for too small a one.
-            finite = !AtLeastOne(start, res.ptr, hex);
+            finite = !AtLeastOne(start, last, hex);
             value = 0.0;
         }
-        p_ = res.ptr;
+        p_ = last;
         return true;
     }
 
-    // Whether the real in [q, last) has a magnitude of at least one, from the
-    // place of its first non-zero digit and its exponent. Used only for values
-    // out of the double's range, which are never all zeros.
+    // The end of the longest real from q on: digits with at most one point
+    // among them (at least one digit, which the caller saw), then an exponent
+    // only if it has a digit: 'e' for a decimal, 'p' for a hex real, an
+    // optional sign and decimal digits.
+    const char* RealEnd(const char* q, bool hex) const {
+        const auto isDigit = hex ? IsHexDigit : IsDigit;
+        while (q != end_ && isDigit(*q)) {
+            ++q;
+        }
+        if (q != end_ && *q == '.') {
+            ++q;
+            while (q != end_ && isDigit(*q)) {
+                ++q;
+            }
+        }
+        if (q != end_ && (*q | 0x20) == (hex ? 'p' : 'e')) {
+            const char* e = q + 1;
+            if (e != end_ && (*e == '+' || *e == '-')) {
+                ++e;
+            }
+            if (e != end_ && IsDigit(*e)) {
+                while (e != end_ && IsDigit(*e)) {
+                    ++e;
+                }
+                q = e;
+            }
+        }
+        return q;
+    }
+
+    // Whether the well-formed real in [q, last) has a magnitude of at least
+    // one, from the place of its first non-zero digit and its exponent. Used
+    // only for values out of the double's range, which are never all zeros.
     static bool AtLeastOne(const char* q, const char* last, bool hex) {
         // Power of the radix (16 or 10) of the first non-zero digit, or for a
         // hexadecimal real its power of two.

@@ -102,6 +102,13 @@ const ReadCase kReadCases[] = {
     {"hex prefix then point", "AZM2 1 7.8331 0x.", false, {}},
     {"hex prefix then sign", "AZM2 1 0x-1 90", false, {}},
     {"dangling exponent before the carto", "AZM2 1 7.8331e 90", false, {}},
+    {"exponent with two signs at the end", "AZM2 1 7.8331 9e+-5", true, {true, 7.8331, 9.0}},
+    {"hex exponent with two signs at the end", "AZM2 1 7.8331 0x1p+-5", true, {true, 7.8331, 1.0}},
+    {"hex exponent with two signs before the carto", "AZM2 1 0x1p+-5 90", false, {}},
+    {"hex exponent with two signs, huge",
+     "AZM2 1 7.8331 0x1p+-14" + std::string(60, '0'),
+     true,
+     {true, 7.8331, 1.0}},
     {"decimal comma", "AZM2 1 7,8331 90", false, {}},
     {"decimal comma in the carto", "AZM2 1 7.8331 90,5", true, {true, 7.8331, 90.0}},
     // The text ends at its first NUL byte.
