@@ -10,7 +10,5 @@
 #include "DisplayDLL.hpp"
 #else
 #include "standin/ACAPI.hpp"
-#if __has_include("standin/DG.hpp")
 #include "standin/DG.hpp"
-#endif
 #endif

@@ -1,0 +1,544 @@
+// The north palette (AzimoraPalette) and its north-arrow control, and the
+// glue that creates, shows, refreshes and destroys its single instance and
+// answers the host's palette messages. Everything runs on the host's main
+// thread, inside host callbacks and the palette's own framework events.
+#include "palette/Palette.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "AzimoraVersion.hpp"
+#include "Src/Glue.hpp"
+#include "geodesy/NorthAngles.hpp"
+#include "north/NorthState.hpp"
+#include "north/ViewModes.hpp"
+#include "palette/Clock.hpp"
+
+namespace azm {
+namespace palette {
+
+namespace {
+NowSource gNowSource = nullptr;
+}  // namespace
+
+TimePoint Now() {
+    return gNowSource != nullptr ? gNowSource() : TimePoint(Clock::now());
+}
+
+void SetNowSource(NowSource source) {
+    gNowSource = source;
+}
+
+}  // namespace palette
+}  // namespace azm
+
+namespace {
+
+using azm::palette::TimePoint;
+
+constexpr short kPaletteResId = 32600;
+constexpr Int32 kAddOnIconId = 10003;
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr std::chrono::milliseconds kTypingPause(800);
+constexpr std::chrono::seconds kPollInterval(1);
+// A view name longer than this many characters is cut to one less and "…".
+constexpr std::size_t kViewNameMax = 24;
+
+const char* const kHelpHeading = "Nastavení severu";
+const char* const kHelpText =
+    "Kartografický (síťový) sever je svislá osa sítě S-JTSK – podle něj jsou orientované "
+    "katastrální mapy, podklady ČÚZK a georeference IFC. Skutečný (zeměpisný) sever je od něj "
+    "pootočený po směru hodinových ručiček o meridiánovou konvergenci: v ČR 4,5–9,6°, v SR asi "
+    "2–6°. Doplněk ji počítá ze zeměpisné šířky a délky v Umístění, mimo ČR a SR sever "
+    "nemění.\n\nPro situace a podklady ponechte kartografický sever. Pro oslunění, stíny a "
+    "vizualizace se sluncem zapněte Použít skutečný sever.\n\nArchicad má jeden sever pro celý "
+    "projekt. Ve skutečném severu platí souřadnice S-JTSK jen v geodetickém bodě – nevkládejte "
+    "podklady, neodečítejte souřadnice a neexportujte IFC. Natočí se i Severka s volbou dodržet "
+    "sever projektu a BIMx se exportuje se severem nastaveným v okamžiku exportu. Krok Zpět "
+    "přepnutí nevrátí, přepněte znovu.\n\nVolbu V zobrazení si doplněk pamatuje pro každé "
+    "zobrazení z Mapy pohledů a použije ji při jeho otevření i při přepnutí na jeho záložku. "
+    "Sever neměnit nechá sever, jak je.";
+
+// Characters of a text: a surrogate pair is one character.
+bool PairAt(const std::u16string& units, std::size_t i) {
+    return units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size() &&
+           units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+}
+
+std::size_t CharacterCount(const GS::UniString& text) {
+    const std::u16string& units = text.Units();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < units.size(); i += PairAt(units, i) ? 2 : 1) ++n;
+    return n;
+}
+
+// The first `count` characters; a surrogate pair is never split.
+GS::UniString FirstCharacters(const GS::UniString& text, std::size_t count) {
+    const std::u16string& units = text.Units();
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < units.size() && n < count; ++n) i += PairAt(units, i) ? 2 : 1;
+    return GS::UniString(units.substr(0, i));
+}
+
+// ------------------------------------------------------------ drawing
+
+// One arrow of the north-arrow control: a dart with its tip ahead of the
+// centre, two barbs behind it and a notch at the centre.
+void DrawArrow(NewDisplay::NativeContext& context, float cx, float cy, float r, double angle,
+               bool primary, const Gfx::Color& color) {
+    const double theta = angle * kDegToRad;
+    const float dx = static_cast<float>(std::cos(theta));
+    const float dy = static_cast<float>(-std::sin(theta));
+    const float px = -dy;
+    const float py = dx;
+    const float length = primary ? 0.86f : 0.8f;
+    const float halfWidth = r * (primary ? 0.17f : 0.12f);
+    const float tipX = cx + dx * r * length;
+    const float tipY = cy + dy * r * length;
+    const float tailX = cx - 0.5f * r * dx;
+    const float tailY = cy - 0.5f * r * dy;
+    const float rightX = tailX + halfWidth * px;
+    const float rightY = tailY + halfWidth * py;
+    const float leftX = tailX - halfWidth * px;
+    const float leftY = tailY - halfWidth * py;
+
+    context.SetForeColor(color);
+    context.SetBackColor(color);
+    if (primary) {
+        context.BeginPolygon(nullptr);
+        context.MoveTo(tipX, tipY);
+        context.LineTo(leftX, leftY);
+        context.LineTo(cx, cy);
+        context.LineTo(tipX, tipY);
+        context.EndPolygon();
+    }
+    context.SetLineWidth(primary ? 1.2f : 1.0f);
+    context.MoveTo(tipX, tipY);
+    context.LineTo(rightX, rightY);
+    context.LineTo(cx, cy);
+    context.LineTo(leftX, leftY);
+    context.LineTo(tipX, tipY);
+}
+
+// The whole control: the ring, and the north in effect drawn last as the
+// primary arrow over the other north, which shows only where the convergence
+// is known.
+void DrawNorthArrow(NewDisplay::NativeContext& context, float w, float h, double cartoNorth,
+                    double convergence, bool trueNorthOn, bool enabled) {
+    const float cx = w / 2;
+    const float cy = h / 2;
+    const float r = (w < h ? w : h) / 2 - 1.5f;
+    const Gfx::Color primary =
+        enabled ? Gfx::Color(47, 111, 208, 255) : Gfx::Color(160, 160, 160, 255);
+    const Gfx::Color secondary(150, 150, 150, 255);
+
+    context.SetForeColor(Gfx::Color(170, 170, 170, 255));
+    context.SetLineWidth(1.0f);
+    context.Arc(NewDisplay::DisplayArc::CreateFullCircle(GS::Point<float>(cx, cy), r));
+
+    const bool known = std::isfinite(convergence);
+    const double trueNorth = known ? vexal::NormDeg(cartoNorth - convergence) : 0.0;
+    if (trueNorthOn && known) {
+        DrawArrow(context, cx, cy, r, cartoNorth, false, secondary);
+        DrawArrow(context, cx, cy, r, trueNorth, true, primary);
+    } else {
+        if (known)
+            DrawArrow(context, cx, cy, r, trueNorth, false, secondary);
+        DrawArrow(context, cx, cy, r, cartoNorth, true, primary);
+    }
+}
+
+// ------------------------------------------------------------ the palette
+
+class AzimoraPalette : public DG::Palette,
+                       public DG::PanelObserver,
+                       public DG::RealEditObserver,
+                       public DG::CheckItemObserver,
+                       public DG::UserItemObserver,
+                       public DG::PopUpObserver,
+                       public DG::ButtonItemObserver {
+  public:
+    AzimoraPalette();
+    ~AzimoraPalette() override;
+
+    void PanelIdle(const DG::PanelIdleEvent& ev) override;
+    void RealEditChanged(const DG::RealEditChangeEvent& ev) override;
+    void ButtonClicked(const DG::ButtonClickEvent& ev) override;
+    void PopUpChanged(const DG::PopUpChangeEvent& ev) override;
+    void CheckItemChanged(const DG::CheckItemChangeEvent& ev) override;
+    void UserItemMouseDown(const DG::UserItemMouseDownEvent& ev, bool* processed) override;
+    void UserItemMouseMoved(const DG::UserItemMouseMoveEvent& ev, bool* processed) override;
+    void UserItemMouseUp(const DG::UserItemMouseUpEvent& ev, bool* processed) override;
+    void UserItemMouseExited(const DG::UserItemMouseMoveEvent& ev) override;
+    void UserItemUpdate(const DG::UserItemUpdateEvent& ev) override;
+    void PanelCloseRequested(const DG::PanelCloseRequestEvent& ev, bool* accepted) override;
+
+    void Refresh();
+    static std::string Key(const API_PlaceInfo& place);
+    void UpdateTrueText();
+    void Show();
+    void Hide();
+
+  private:
+    void DragTo(const DG::Point& point);
+    double AngleAt(const DG::Point& point) const;
+    void Release();
+
+    DG::LeftText convergenceText;
+    DG::RealEdit northEdit;
+    DG::CheckBox trueNorthCheck;
+    DG::UserItem arrow;
+    DG::LeftText viewText;
+    DG::PopUp viewModePopUp;
+    DG::IconButton helpButton;
+    DG::IconItem iconItem;
+    DG::LeftText versionText;
+    Int16 iconId = 0;
+    bool updating = false;
+    bool editPending = false;
+    bool dragging = false;
+    bool trueNorthOn = false;
+    double placeConvergence = kNaN;
+    double labelConvergence = kNaN;
+    TimePoint editTime{};
+    TimePoint lastPoll{};
+    std::string placeKey;
+};
+
+AzimoraPalette* gPalette = nullptr;
+bool wasOpen = false;
+
+AzimoraPalette::AzimoraPalette()
+    : DG::Palette(ACAPI_GetOwnResModule(), kPaletteResId, ACAPI_GetOwnResModule(), PaletteGuid),
+      convergenceText(GetReference(), 1),
+      northEdit(GetReference(), 3),
+      trueNorthCheck(GetReference(), 5),
+      arrow(GetReference(), 6),
+      viewText(GetReference(), 7),
+      viewModePopUp(GetReference(), 8),
+      helpButton(GetReference(), 9),
+      iconItem(GetReference(), 10),
+      versionText(GetReference(), 11) {
+    static const char* const kModeNames[] = {"Sever neměnit", "Kartografický sever",
+                                             "Skutečný sever"};
+    for (short entry = 1; entry <= 3; ++entry) {
+        viewModePopUp.AppendItem();
+        viewModePopUp.SetItemText(entry, U(kModeNames[entry - 1]));
+    }
+    SetMinClientSize(GetOriginalClientWidth(), GetOriginalClientHeight());
+    versionText.SetText(
+        U(std::string("Verze ") + vexal::kVersion + " (" + vexal::kVersionTag + ")"));
+    Attach(*this);
+    viewModePopUp.Attach(*this);
+    helpButton.Attach(*this);
+    northEdit.Attach(*this);
+    trueNorthCheck.Attach(*this);
+    arrow.Attach(*this);
+    Refresh();
+    EnableIdleEvent(false);
+    BeginEventProcessing();
+}
+
+AzimoraPalette::~AzimoraPalette() {
+    EndEventProcessing();
+    helpButton.Detach(*this);
+    viewModePopUp.Detach(*this);
+    arrow.Detach(*this);
+    trueNorthCheck.Detach(*this);
+    northEdit.Detach(*this);
+    Detach(*this);
+}
+
+std::string AzimoraPalette::Key(const API_PlaceInfo& place) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.9f %.9f %.9f", place.north, place.latitude, place.longitude);
+    return buf;
+}
+
+void AzimoraPalette::Refresh() {
+    API_PlaceInfo place{};
+    const bool read = ReadPlace(place);
+    const azm::State state = read ? LoadState() : azm::State();
+    const double north = read ? place.north / kDegToRad : 90.0;
+    const double convergence = read ? azm::ConvAt(place.latitude, place.longitude) : kNaN;
+    placeKey = read ? Key(place) : std::string();
+
+    updating = true;
+    // A value that the user is typing or dragging is never overwritten.
+    if (!editPending && !dragging)
+        northEdit.SetValue(azm::ShownCartoNorth(state, north));
+    trueNorthCheck.SetState(state.trueNorthOn);
+    // Outside the area true north cannot be switched on, but it can always
+    // be switched off.
+    if (read && (state.trueNorthOn || std::isfinite(convergence)))
+        trueNorthCheck.Enable();
+    else
+        trueNorthCheck.Disable();
+    if (read) {
+        northEdit.Enable();
+        arrow.Enable();
+    } else {
+        northEdit.Disable();
+        arrow.Disable();
+    }
+    updating = false;
+
+    placeConvergence = convergence;
+    labelConvergence = state.trueNorthOn ? state.convergence : convergence;
+    trueNorthOn = state.trueNorthOn;
+    UpdateTrueText();
+
+    if (!read)
+        convergenceText.SetText(U("Žádný otevřený projekt."));
+    else if (std::isfinite(convergence))
+        convergenceText.SetText(U("Meridiánová konvergence: " + azm::Deg(convergence)));
+    else
+        convergenceText.SetText(U("Meridiánová konvergence: mimo ČR a SR"));
+
+    arrow.Invalidate();
+
+    if (iconId != kAddOnIconId) {
+        iconItem.SetIcon(DG::Icon(ACAPI_GetOwnResModule(), kAddOnIconId));
+        iconId = kAddOnIconId;
+    }
+
+    updating = true;
+    if (!read || gView.id.empty()) {
+        viewText.SetText(U("Zobrazení otevři z Mapy pohledů."));
+        viewModePopUp.SelectItem(1);
+        viewModePopUp.Disable();
+    } else {
+        GS::UniString name = gView.name;
+        if (CharacterCount(name) > kViewNameMax) {
+            name = FirstCharacters(name, kViewNameMax - 1);
+            name += U("…");
+        }
+        viewText.SetText(U("V zobrazení ") + name + U(":"));
+        const azm::ViewModeMap views = LoadViews();
+        viewModePopUp.SelectItem(static_cast<short>(azm::ModeOf(views, gView.id) + 1));
+        viewModePopUp.Enable();
+    }
+    updating = false;
+}
+
+void AzimoraPalette::UpdateTrueText() {
+    if (std::isfinite(labelConvergence)) {
+        const double trueNorth = vexal::TrueNorthDeg(northEdit.GetValue(), labelConvergence);
+        // A north that cannot be read has no true north to show.
+        if (std::isfinite(trueNorth)) {
+            trueNorthCheck.SetText(U("Použít skutečný sever (" + azm::Deg(trueNorth) + ")"));
+            return;
+        }
+    }
+    trueNorthCheck.SetText(U("Použít skutečný sever"));
+}
+
+void AzimoraPalette::Show() {
+    DG::ModelessBase::Show(-32768);
+    vexal::SetMenuCheck(kPaletteMenuResID, true, 1);
+}
+
+void AzimoraPalette::Hide() {
+    DG::ModelessBase::Hide();
+    vexal::SetMenuCheck(kPaletteMenuResID, false, 1);
+}
+
+void AzimoraPalette::PanelIdle(const DG::PanelIdleEvent&) {
+    const TimePoint now = azm::palette::Now();
+    // Nothing reaches the project during a drag, not even a value typed just
+    // before it: the release applies the dragged value in its place.
+    if (dragging)
+        return;
+    if (editPending && now - editTime > kTypingPause) {
+        editPending = false;
+        SetCartoNorth(northEdit.GetValue());
+        return;
+    }
+    if (now - lastPoll < kPollInterval)
+        return;
+    lastPoll = now;
+    API_PlaceInfo place{};
+    const std::string key = ReadPlace(place) ? Key(place) : std::string();
+    if (key != placeKey)
+        Refresh();
+}
+
+void AzimoraPalette::RealEditChanged(const DG::RealEditChangeEvent&) {
+    if (updating)
+        return;
+    editPending = true;
+    editTime = azm::palette::Now();
+    UpdateTrueText();
+    arrow.Redraw(true, false);
+}
+
+void AzimoraPalette::ButtonClicked(const DG::ButtonClickEvent&) {
+    DG::InformationAlert(U(kHelpHeading), U(kHelpText), U("Zavřít"), U(""), U(""));
+}
+
+void AzimoraPalette::PopUpChanged(const DG::PopUpChangeEvent&) {
+    if (updating)
+        return;
+    SetViewMode(static_cast<azm::ViewMode>(viewModePopUp.GetSelectedItem() - 1));
+}
+
+void AzimoraPalette::CheckItemChanged(const DG::CheckItemChangeEvent&) {
+    if (updating)
+        return;
+    if (editPending) {
+        editPending = false;
+        SetCartoNorth(northEdit.GetValue());
+    }
+    // The box's own new state is not read: the toggle decides, and the next
+    // refresh shows the stored state.
+    Toggle(true);
+}
+
+void AzimoraPalette::UserItemMouseDown(const DG::UserItemMouseDownEvent& ev, bool* processed) {
+    dragging = true;
+    DragTo(ev.GetMouseOffset());
+    if (processed != nullptr)
+        *processed = true;
+}
+
+void AzimoraPalette::UserItemMouseMoved(const DG::UserItemMouseMoveEvent& ev, bool*) {
+    if (dragging)
+        DragTo(ev.GetMouseOffset());
+}
+
+void AzimoraPalette::UserItemMouseUp(const DG::UserItemMouseUpEvent& ev, bool* processed) {
+    if (!dragging)
+        return;
+    DragTo(ev.GetMouseOffset());
+    Release();
+    if (processed != nullptr)
+        *processed = true;
+}
+
+void AzimoraPalette::UserItemMouseExited(const DG::UserItemMouseMoveEvent&) {
+    if (dragging)
+        Release();
+}
+
+void AzimoraPalette::UserItemUpdate(const DG::UserItemUpdateEvent& ev) {
+    NewDisplay::UserItemUpdateNativeContext context(ev);
+    DrawNorthArrow(context, static_cast<float>(arrow.GetWidth()),
+                   static_cast<float>(arrow.GetHeight()), northEdit.GetValue(), placeConvergence,
+                   trueNorthOn, arrow.IsEnabled());
+}
+
+void AzimoraPalette::PanelCloseRequested(const DG::PanelCloseRequestEvent&, bool* accepted) {
+    Hide();
+    if (accepted != nullptr)
+        *accepted = true;
+}
+
+void AzimoraPalette::DragTo(const DG::Point& point) {
+    updating = true;
+    northEdit.SetValue(AngleAt(point));
+    updating = false;
+    UpdateTrueText();
+    arrow.Redraw(true, false);
+}
+
+double AzimoraPalette::AngleAt(const DG::Point& point) const {
+    // The centre in double precision, also for an odd width or height.
+    const double x = point.GetX() - arrow.GetWidth() / 2.0;
+    const double y = arrow.GetHeight() / 2.0 - point.GetY();
+    if (std::hypot(x, y) < 4.0)
+        return northEdit.GetValue();
+    const double a = std::atan2(y, x) / kDegToRad;
+    const double whole = std::trunc(a + std::copysign(0.49999999999999994, a));
+    return vexal::NormDeg(whole);
+}
+
+void AzimoraPalette::Release() {
+    dragging = false;
+    editPending = false;
+    SetCartoNorth(northEdit.GetValue());
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ glue
+
+Int32 PaletteRefId() {
+    return static_cast<Int32>(GS::CalculateHashValue(PaletteGuid));
+}
+
+void ShowPalette() {
+    try {
+        if (gPalette == nullptr) {
+            AzimoraPalette* created = new AzimoraPalette();
+            gPalette = created;
+        }
+        gPalette->Refresh();
+        gPalette->Show();
+        if (!gPalette->IsDocked())
+            gPalette->KeepInScreen();
+        gPalette->BringToFront();
+    } catch (...) {
+        Report("vexal. Azimora: paletu se nepodařilo otevřít.", false);
+    }
+}
+
+void DestroyPalette() {
+    if (gPalette == nullptr)
+        return;
+    AzimoraPalette* palette = gPalette;
+    palette->Hide();
+    gPalette = nullptr;
+    delete palette;
+}
+
+void RefreshPalette() {
+    if (gPalette != nullptr && gPalette->IsVisible())
+        gPalette->Refresh();
+}
+
+void PaletteCommand() {
+    if (gPalette != nullptr && (gPalette->IsVisible() || gPalette->IsDocked()))
+        DestroyPalette();
+    else
+        ShowPalette();
+}
+
+GSErrCode PaletteControlCallBack(Int32, API_PaletteMessageID messageID, GS::IntPtr param) {
+    switch (messageID) {
+        case APIPalMsg_ClosePalette:
+            DestroyPalette();
+            break;
+        case APIPalMsg_HidePalette_Begin:
+            wasOpen = gPalette != nullptr && gPalette->IsVisible();
+            if (wasOpen)
+                gPalette->Hide();
+            break;
+        case APIPalMsg_HidePalette_End:
+            if (wasOpen && gPalette != nullptr && !gPalette->IsVisible()) {
+                gPalette->Show();
+                gPalette->Refresh();
+            }
+            break;
+        case APIPalMsg_DisableItems_Begin:
+            if (gPalette != nullptr)
+                gPalette->DisableItems();
+            break;
+        case APIPalMsg_DisableItems_End:
+            if (gPalette != nullptr)
+                gPalette->EnableItems();
+            break;
+        case APIPalMsg_OpenPalette:
+            ShowPalette();
+            break;
+        case APIPalMsg_IsPaletteVisible:
+            if (param != 0)
+                *reinterpret_cast<bool*>(param) = gPalette != nullptr && gPalette->IsVisible();
+            break;
+        default:
+            break;
+    }
+    return NoError;
+}
