@@ -8,13 +8,16 @@
 #include "standin/GSRoot.hpp"
 
 // ---------------------------------------------------------------- error codes
-constexpr GSErrCode APIERR_GENERAL = -2130313215;        // unspecified failure
-constexpr GSErrCode APIERR_MEMFULL = -2130313214;        // out of memory
-constexpr GSErrCode APIERR_BADPARS = -2130313211;        // bad parameters
-constexpr GSErrCode APIERR_NOPLAN = -2130313200;         // no project open
-constexpr GSErrCode APIERR_BADID = -2130313196;          // unknown identifier / record
-constexpr GSErrCode APIERR_NOACCESSRIGHT = -2130313080;  // not reserved in Teamwork
-constexpr GSErrCode APIERR_REFUSEDCMD = -2130313120;     // refused in this situation
+constexpr GSErrCode APIERR_GENERAL = -2130313215;                   // unspecified failure
+constexpr GSErrCode APIERR_MEMFULL = -2130313214;                   // out of memory
+constexpr GSErrCode APIERR_BADPARS = -2130313211;                   // bad parameters
+constexpr GSErrCode APIERR_NOPLAN = -2130313200;                    // no project open
+constexpr GSErrCode APIERR_BADID = -2130313196;                     // unknown identifier / record
+constexpr GSErrCode APIERR_NOACCESSRIGHT = -2130313080;             // not reserved in Teamwork
+constexpr GSErrCode APIERR_REFUSEDCMD = -2130313120;                // refused in this situation
+constexpr GSErrCode APIERR_MODULNOTINSTALLED = -2130313104;         // no add-on with that module id
+constexpr GSErrCode APIERR_MODULCMDNOTSUPPORTED = -2130313103;      // command not served
+constexpr GSErrCode APIERR_MODULCMDVERSNOTSUPPORTED = -2130313102;  // command version not served
 
 // ---------------------------------------------------------------------- GUIDs
 struct API_Guid {

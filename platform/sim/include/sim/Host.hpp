@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "standin/ACAPI.hpp"
+#include "standin/AddOnTables.hpp"
 
 namespace sim {
 
@@ -40,6 +41,15 @@ struct Entries {
     GSErrCode (*registerInterface)() = nullptr;
     GSErrCode (*initialize)() = nullptr;
     GSErrCode (*freeData)() = nullptr;
+    // Told the add-on's own resource module before CheckEnvironment; may be
+    // null for an add-on that never asks for it.
+    AzmSetImportedFuncAddrsProc* setImportedFuncAddrs = nullptr;
+};
+
+// The add-on's preferences record as the host keeps it.
+struct Preferences {
+    Int32 version = 0;
+    std::string bytes;
 };
 
 // Misbehaviours of the host that the add-on must survive; each is off by default.
@@ -53,6 +63,9 @@ enum class Quirk {
     SunAnglesInDegrees,        // the 3D sun's angles are kept in degrees, not radians
     ChangeWindowFirst,  // on opening a view, the window-changed event comes before the view-opened
                         // one
+    IgnoreGeoLocationWrite,     // SetGeoLocation returns 0 and changes nothing at all
+    SunTurnsWithNorth,          // a north change turns the 3D sun's azimuth with it, in any mode
+    PerspectiveFlipsWithNorth,  // a north change flips the 3D view between perspective and parallel
 };
 
 // The simulated host. There is one per process (Instance()).
@@ -78,13 +91,21 @@ class Host {
         GSErrCode initializeResult = 0;
         bool initializeCalled = false;
     };
-    StartResult Start();
+    // `afterEach` (if given) hears of each entry function as soon as it has
+    // returned: its name and result (CheckEnvironment: the add-on type).
+    StartResult Start(
+        const std::function<void(const std::string& entry, Int32 result)>& afterEach = {});
     // FreeData, then unloads a module (dlclose). Returns FreeData's result.
-    GSErrCode Stop();
+    // `afterFreeData` (if given) hears FreeData's result before the module goes.
+    GSErrCode Stop(const std::function<void(GSErrCode)>& afterFreeData = {});
     bool AddOnLoaded() const;
     std::string AddOnName() const;  // what CheckEnvironment filled in
     std::string AddOnDescription() const;
     bool KeptInMemory() const;
+    GSResModule AddOnResModule() const;  // 0 when no add-on is attached
+    API_ModulID AddOnModuleId() const;   // from its RFIX moduleId; {0, 0} if none
+    // What the last Start() did, for the runner's `load` lines.
+    bool Started() const;
 
     // ---- projects
     void NewProject(double latitude, double longitude, double northDeg);
@@ -104,6 +125,7 @@ class Host {
     API_PlaceInfo Place() const;
     API_GeoLocation GeoLocation() const;
     void SetSurveyPoint(double x, double y, double z);
+    std::string ProjectName() const;
 
     // ---- the 3D sun
     API_3DProjectionInfo Projection() const;
@@ -124,6 +146,8 @@ class Host {
     std::vector<short> MenuResIDs() const;  // registered commands, in order
     std::optional<GSFlags> MenuFlags(short menuResID, short itemIndex = 1) const;
     std::optional<APIMenuCodeID> MenuPosition(short menuResID) const;
+    // Item text from the add-on's string resource (or as the add-on set it).
+    std::optional<std::string> MenuText(short menuResID, short itemIndex = 1) const;
 
     // ---- View Map and windows
     const View& AddView(const std::string& name, const std::string* sameDatabaseAs = nullptr);
@@ -134,10 +158,19 @@ class Host {
     // Raw notifications, as the runner's `event` actions send them.
     void SendProjectEvent(API_NotifyEventID id, Int32 param = 0);
     void SendViewEvent(Int32 eventId, const std::string* viewName);  // null: a null event record
+    // The current window (nullopt with no project open) and the text form of
+    // a window's database key: type in decimal, a space, the database GUID.
+    std::optional<API_WindowInfo> CurrentWindow() const;
+    static std::string WindowKey(const API_WindowInfo& window);
 
     // ---- palette windows and messages
     bool PaletteRegistered(Int32 referenceID) const;
+    // To the first registered palette; nullopt when none is registered.
     std::optional<GSErrCode> SendPaletteMessage(API_PaletteMessageID id, GS::IntPtr param);
+    std::optional<GSErrCode> SendPaletteMessage(Int32 referenceID, API_PaletteMessageID id,
+                                                GS::IntPtr param);
+    std::vector<Int32> PaletteReferenceIDs() const;
+    std::optional<GSFlags> PaletteFlags(Int32 referenceID) const;
 
     // ---- report window
     const std::vector<ReportLine>& Reports() const;
@@ -146,6 +179,8 @@ class Host {
     void OnReport(std::function<void(const ReportLine&)> sink);
     // Where the host talks to the user itself ("host: ..." lines).
     void OnHostMessage(std::function<void(const std::string&)> sink);
+    // Every host message so far (also those given to the sink).
+    const std::vector<std::string>& HostMessages() const;
 
     // ---- add-on communication and the event loop
     // Delivers a module command to the add-on as another add-on would.
@@ -154,9 +189,14 @@ class Host {
     // for `seconds` of real time (0: one pass).
     void Idle(double seconds = 0);
     void OnIdle(std::function<void()> idleHook);  // the dialog framework's idle events
+    bool ServiceSupported(GSType cmdID, Int32 version) const;
+    std::size_t QueuedCalls() const;  // CallFromEventLoop calls not yet delivered
 
     // ---- preferences of the add-on, kept across runs in a file
     void SetPreferencesFile(const std::string& file);
+    // The loaded add-on's record; nullopt when it never stored one.
+    std::optional<Preferences> StoredPreferences() const;
+    void PutPreferences(const Preferences& prefs);  // as if a former run had stored it
 
     // ---- switches
     // Makes the named ACAPI_/BM call fail with `code`: always, once, or on its
@@ -166,13 +206,28 @@ class Host {
     void Heal(const std::string& call);
     void SetQuirk(Quirk quirk, bool on);
     static std::optional<Quirk> QuirkByName(const std::string& name);
+    static std::string QuirkName(Quirk quirk);
+    static std::vector<Quirk> AllQuirks();
+    static std::string QuirkHelp(Quirk quirk);  // the one-line description
+    bool QuirkOn(Quirk quirk) const;
+    // Names of every call a switch can make fail.
+    static const std::vector<std::string>& SwitchableCalls();
 
     // ---- call log: host calls by name and count since the last TakeCalls()
     std::map<std::string, int> TakeCalls();
 
+    // ---- memory handles: how many the host has handed out and not seen freed
+    std::size_t LiveHandles() const;
+
+    // Symbolic name of an error code ("APIERR_GENERAL"), or its number.
+    static std::string ErrorName(GSErrCode code);
+    static std::optional<GSErrCode> ErrorByName(const std::string& text);
+
+    struct Impl;  // shared by the host's own sources
+    Impl& Internal() { return *impl; }
+
   private:
     Host();
-    struct Impl;
     Impl* impl;
 };
 

@@ -1,0 +1,163 @@
+// The simulated host's state, shared by its sources (control side, API side,
+// project files). Not part of the host's interface.
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/Host.hpp"
+
+namespace sim {
+
+constexpr double kDegToRad = 0.017453292519943295;
+
+// One open project.
+struct Project {
+    std::string name;
+    API_PlaceInfo place{};  // the one north lives here (radians)
+    API_Coord3D survey{};
+    API_GeoReferenceData geoReference{};
+    API_3DProjectionInfo projection{};
+    std::map<std::string, StoredRecord> records;
+    std::vector<View> views;
+    API_WindowInfo planWindow{};   // the floor plan, open and current when the project opens
+    API_WindowInfo otherWindow{};  // a window not reached from the View Map (`window other`)
+    API_WindowInfo current{};
+    std::vector<API_WindowInfo> openWindows;
+    bool reservedByOther = false;
+};
+
+// Reads and writes the project file format (ProjectFile.cpp). `newGuid`
+// gives GUIDs for items the file leaves without one.
+bool ReadProjectFile(const std::string& file, Project* project, std::string* error,
+                     const std::function<API_Guid()>& newGuid);
+bool WriteProjectFile(const std::string& file, const Project& project, std::string* error);
+// A project as `new` makes it.
+Project NewProjectAt(double latitude, double longitude, double northRad,
+                     const std::function<API_Guid()>& newGuid);
+
+bool SameWindow(const API_WindowInfo& a, const API_WindowInfo& b);
+
+// What a memory handle points at: the handle is the address of `data`.
+struct HandleBlock {
+    char* data;
+    GSSize size;
+};
+
+struct Host::Impl {
+    std::thread::id mainThread = std::this_thread::get_id();
+
+    // ---- add-on
+    void* module = nullptr;  // dlopen handle
+    std::string modulePath;
+    bool attached = false;
+    bool started = false;
+    bool initializeCalled = false;
+    Entries entries;
+    GSResModule resModule = 0;
+    API_ModulID moduleId{0, 0};
+    std::string addOnName, addOnDescription;
+    bool keepInMemory = false;
+
+    // ---- project
+    std::optional<Project> project;
+    std::uint64_t guidState = 0x5EEDA21A0A21ull;
+
+    // ---- registrations of the add-on
+    struct Menu {
+        short resID = 0;
+        short promptResID = 0;
+        APIMenuCodeID position = 0;
+        GSFlags menuFlags = 0;
+        APIMenuCommandProc* handler = nullptr;
+        std::map<short, GSFlags> itemFlags;
+        std::map<short, std::string> itemTexts;  // set by the add-on
+    };
+    std::vector<Menu> menus;
+    GSFlags projectMask = 0;
+    APIProjectEventHandlerProc* projectHandler = nullptr;
+    GSFlags viewMask = 0;
+    API_NavigatorMapID viewMap = API_UndefinedMap;
+    APIViewEventHandlerProc* viewHandler = nullptr;
+    struct Palette {
+        Int32 referenceID = 0;
+        APIPaletteControlCallBackProc* callBack = nullptr;
+        GSFlags flags = 0;
+        API_Guid guid{};
+    };
+    std::vector<Palette> palettes;
+    std::set<std::pair<GSType, Int32>> services;
+    std::map<std::pair<GSType, Int32>, APIModulCommandProc*> commandHandlers;
+
+    // ---- event loop (the queue is filled from any thread)
+    struct QueuedCall {
+        API_ModulID target;
+        GSType cmdID;
+        Int32 version;
+        GSHandle params;
+        bool silent;
+        APICommandCallBackProc* callBack;
+    };
+    mutable std::mutex queueMutex;
+    std::deque<QueuedCall> queue;
+    std::vector<std::function<void()>> idleHooks;
+
+    // ---- report window and the host's own messages
+    std::vector<ReportLine> reports;
+    std::function<void(const ReportLine&)> reportSink;
+    std::vector<std::string> hostMessages;
+    std::function<void(const std::string&)> hostSink;
+
+    // ---- preferences, by add-on key
+    std::string prefsFile;
+    std::map<std::string, Preferences> prefs;
+
+    // ---- switches and the call log (any thread)
+    struct FailRule {
+        GSErrCode code = APIERR_GENERAL;
+        int remaining = 0;  // 0: every call fails; n: the nth call from now fails, once
+    };
+    mutable std::mutex switchMutex;
+    std::map<std::string, FailRule> fails;
+    std::map<std::string, int> calls;
+    std::atomic<std::uint32_t> quirks{0};
+    std::set<std::thread::id> offThreadWarned;
+
+    // ---- handles handed out by BMAllocateHandle or the host
+    mutable std::mutex handleMutex;
+    std::set<GSHandle> liveHandles;
+
+    // Logs a call and tells whether a switch makes it fail (and with what).
+    std::optional<GSErrCode> Enter(const char* call, bool anyThread = false);
+    bool Has(sim::Quirk q) const { return (quirks.load() >> unsigned(q)) & 1u; }
+    void HostSays(const std::string& text);
+    API_Guid NewGuid();
+
+    // Host-side behaviour shared by API and control.
+    void RefreshPlaceSun();
+    void RefreshSun3D();
+    // After the north changed from `oldRad` (the quirks that hang on it).
+    void NorthChanged(double oldRad);
+    void SetNorthFromApi(double rad);  // NorthBelow360ForZero applies here
+    void DeliverProjectEvent(API_NotifyEventID id, Int32 param, bool raw);
+    void DeliverViewEvent(const API_NotifyViewEventType* event, bool raw);
+    void MakeCurrent(const API_WindowInfo& window, bool* changed);
+    const View* FindView(const std::string& name) const;
+    const View* FindViewByGuid(const API_Guid& guid) const;
+    Menu* FindMenu(short resID);
+    std::string PrefsKey() const;
+    void LoadPrefsFile();
+    void SavePrefsFile();
+    void DeliverQueued();
+    GSHandle NewHandle(const std::string& bytes);
+    void ForgetAddOnRegistrations();
+};
+
+}  // namespace sim

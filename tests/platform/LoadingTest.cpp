@@ -1,0 +1,159 @@
+// The loading cycle, through the runner and a small test module: what the
+// module shows the host, the order of its entry functions, and the life of its
+// static objects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Output {
+    std::vector<std::string> lines;
+    int status = -1;
+};
+
+Output Capture(const std::string& command) {
+    Output run;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr)
+        return run;
+    std::array<char, 4096> buf;
+    std::string pending;
+    while (fgets(buf.data(), int(buf.size()), p) != nullptr) {
+        pending += buf.data();
+        if (!pending.empty() && pending.back() == '\n') {
+            pending.pop_back();
+            run.lines.push_back(pending);
+            pending.clear();
+        }
+    }
+    if (!pending.empty())
+        run.lines.push_back(pending);
+    run.status = pclose(p);
+    return run;
+}
+
+std::string WriteScript(const std::string& name, const std::string& text) {
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+Output RunHost(const std::string& script, const std::string& options = "") {
+    const std::string prefs = testing::TempDir() + "loading-prefs.json";
+    return Capture(std::string(AZM_HOST_RUNNER) + " --addon " + AZM_TEST_MODULE + " --prefs " +
+                   prefs + " " + options + " --script " + script + " 2>&1");
+}
+
+std::size_t IndexOf(const Output& run, const std::string& line) {
+    for (std::size_t i = 0; i < run.lines.size(); ++i)
+        if (run.lines[i] == line)
+            return i;
+    return std::string::npos;
+}
+
+TEST(Loading, OnlyTheTwoTableFunctionsAreExported) {
+    const Output nm = Capture(std::string(AZM_NM) + " -D --defined-only " + AZM_TEST_MODULE);
+    ASSERT_EQ(nm.status, 0);
+    std::vector<std::string> names;
+    for (const std::string& l : nm.lines) {
+        const auto space = l.rfind(' ');
+        names.push_back(space == std::string::npos ? l : l.substr(space + 1));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"GetExportedFuncAddrs", "SetImportedFuncAddrs"}));
+}
+
+TEST(Loading, EntriesRunInTheHostsOrderBetweenStaticLifetimes) {
+    const Output run =
+        RunHost(WriteScript("cycle.txt", "load\nmenu 32500\nunload\necho after unload\n"));
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> expected = {
+        "module: static first built",
+        "module: static second built",
+        "load: " + std::string(AZM_TEST_MODULE),
+        "module: CheckEnvironment",
+        "entry CheckEnvironment: 2 \"Zkušební modul\" \"Prověřuje, jak hostitel modul načte a "
+        "uvolní.\"",
+        "module: RegisterInterface",
+        "entry RegisterInterface: 0",
+        "module: Initialize",
+        "report: zkušební modul běží",
+        "entry Initialize: 0",
+        "module: menu 32500 item 1",
+        "module: FreeData",
+        "entry FreeData: 0",
+        "module: static second destroyed",
+        "module: static first destroyed",
+        "unload: done",
+        "after unload",
+    };
+    EXPECT_EQ(run.lines, expected);
+}
+
+TEST(Loading, ALoadAfterAnUnloadBuildsTheStaticsAfresh) {
+    const Output run = RunHost(WriteScript("twice.txt", "load\nunload\nload\nunload\n"));
+    EXPECT_EQ(run.status, 0);
+    std::size_t built = 0, destroyed = 0;
+    for (const std::string& l : run.lines) {
+        built += l == "module: static first built";
+        destroyed += l == "module: static first destroyed";
+    }
+    EXPECT_EQ(built, 2u);
+    EXPECT_EQ(destroyed, 2u);
+}
+
+TEST(Loading, TheAddOnIsLoadedAtStartAndUnloadedAtTheEndUnlessTheScriptLoadsIt) {
+    const Output run = RunHost(WriteScript("auto.txt", "echo running\n"));
+    EXPECT_EQ(run.status, 0);
+    const std::size_t init = IndexOf(run, "entry Initialize: 0");
+    const std::size_t running = IndexOf(run, "running");
+    const std::size_t freed = IndexOf(run, "entry FreeData: 0");
+    ASSERT_NE(init, std::string::npos);
+    ASSERT_NE(running, std::string::npos);
+    ASSERT_NE(freed, std::string::npos);
+    EXPECT_LT(init, running);
+    EXPECT_LT(running, freed);
+}
+
+TEST(Loading, SwitchesSetBeforeLoadReachTheEntryFunctions) {
+    const Output run = RunHost(WriteScript(
+        "failreg.txt", "fail ACAPI_MenuItem_RegisterMenu APIERR_BADID once\nload\nprint menu\n"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(IndexOf(run, "entry RegisterInterface: -2130313196 (APIERR_BADID)"),
+              std::string::npos);
+    EXPECT_EQ(IndexOf(run, "module: Initialize"), std::string::npos);
+    EXPECT_NE(IndexOf(run, "menu: none"), std::string::npos);
+    // FreeData still runs when the add-on is unloaded.
+    EXPECT_NE(IndexOf(run, "entry FreeData: 0"), std::string::npos);
+}
+
+TEST(Loading, BadLinesAreNamedAndTheScriptGoesOn) {
+    const Output run =
+        RunHost(WriteScript("bad.txt", "echo one\nfrobnicate\nnew 50 14\necho two\n"));
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(IndexOf(run, "one"), std::string::npos);
+    EXPECT_NE(IndexOf(run, "two"), std::string::npos);
+    bool line2 = false, line3 = false;
+    for (const std::string& l : run.lines) {
+        line2 = line2 || l.rfind("error: line 2: ", 0) == 0;
+        line3 = line3 || l.rfind("error: line 3: ", 0) == 0;
+    }
+    EXPECT_TRUE(line2);
+    EXPECT_TRUE(line3);
+}
+
+TEST(Loading, AMissingModuleIsSaidPlainly) {
+    const Output run = Capture(std::string(AZM_HOST_RUNNER) +
+                               " --addon /nonexistent/Azimora.so --script /dev/null 2>&1");
+    EXPECT_NE(run.status, 0);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_NE(run.lines[0].find("/nonexistent/Azimora.so does not exist"), std::string::npos);
+}
+
+}  // namespace

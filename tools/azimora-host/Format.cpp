@@ -1,0 +1,104 @@
+// Parsing and text forms of the runner's lines.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "Runner.hpp"
+
+namespace runner {
+
+State& Runner() {
+    static State state;
+    return state;
+}
+
+void Out(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::optional<double> Number(const std::string& word) {
+    if (word == "nan" || word == "NaN")
+        return std::nan("");
+    double v = 0;
+    const char* end = word.data() + word.size();
+    auto [p, ec] = std::from_chars(word.data(), end, v);
+    if (ec != std::errc() || p != end || word.empty())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<long long> Integer(const std::string& word) {
+    if (word.empty())
+        return std::nullopt;
+    const bool negative = word[0] == '-';
+    std::string digits = negative ? word.substr(1) : word;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits = digits.substr(2);
+    }
+    long long v = 0;
+    const char* end = digits.data() + digits.size();
+    auto [p, ec] = std::from_chars(digits.data(), end, v, base);
+    if (ec != std::errc() || p != end || digits.empty())
+        return std::nullopt;
+    return negative ? -v : v;
+}
+
+std::optional<bool> OnOff(const std::string& word) {
+    if (word == "on" || word == "1" || word == "true" || word == "yes")
+        return true;
+    if (word == "off" || word == "0" || word == "false" || word == "no")
+        return false;
+    return std::nullopt;
+}
+
+std::string Fixed(double v) {
+    if (std::isnan(v))
+        return "nan";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.10f", v);
+    return buf;
+}
+
+std::string Escape(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        switch (c) {
+            case 0:
+                out += "\\0";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\x%02X", c);
+                    out += buf;
+                } else {
+                    out += char(c);
+                }
+        }
+    }
+    return out;
+}
+
+std::string FourChars(GSType code) {
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8) s += char((code >> shift) & 0xFF);
+    return s;
+}
+
+}  // namespace runner

@@ -1,0 +1,36 @@
+// The runner's own state and helpers, shared by its built-in actions.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/Actions.hpp"
+
+namespace runner {
+
+struct State {
+    std::string addonPath;  // what `load` without a path loads
+};
+State& Runner();
+
+// Writes one line to standard output at once.
+void Out(const std::string& line);
+
+// Loads and starts the add-on, printing the entry results; false with ctx's
+// error set when the module cannot be loaded.
+bool LoadAddOn(sim::ActionContext& ctx, const std::string& path);
+void UnloadAddOn();
+
+// Parsing of action arguments; each gives nullopt for a malformed word.
+std::optional<double> Number(const std::string& word);
+std::optional<long long> Integer(const std::string& word);
+std::optional<bool> OnOff(const std::string& word);
+
+// Text forms used in the output lines.
+std::string Fixed(double v);  // %.10f, "nan" for a NaN
+// Bytes with \0, \n, \t, \r, \\ and \xNN escapes (UTF-8 left as it is).
+std::string Escape(const std::string& bytes);
+std::string FourChars(GSType code);
+
+}  // namespace runner
