@@ -1,6 +1,8 @@
 #include "north/NorthState.hpp"
 
 #include <cmath>
+#include <cstddef>
+#include <string>
 
 #include "geodesy/LocaleFree.hpp"
 #include "geodesy/NorthAngles.hpp"
@@ -8,7 +10,8 @@
 namespace azm {
 namespace {
 
-// The message once went into a 256-byte buffer; keep that limit.
+// What a 256-byte C buffer holds. The cut falls between characters, so that an
+// absurd position (1e250 from a broken value) cannot leave half a letter.
 constexpr std::size_t kMaxMessageBytes = 255;
 
 // CartographicNorthDeg, except that a sum beyond the double range (an absurd
