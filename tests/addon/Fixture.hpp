@@ -14,6 +14,7 @@
 
 #include "Src/Glue.hpp"
 #include "sim/Host.hpp"
+#include "sim/InProcess.hpp"
 
 namespace azmtest {
 
@@ -44,8 +45,9 @@ inline const std::string kNotChanged = "vexal. Azimora: sever projektu se nepoda
 inline const std::string kNotStored =
     "vexal. Azimora: stav doplňku se nepodařilo uložit do projektu, sever zůstal beze změny.";
 
+// The glue's entry functions, through its export table.
 inline sim::Entries AddOnEntries() {
-    return {&CheckEnvironment, &RegisterInterface, &Initialize, &FreeData};
+    return sim::LinkedEntries();
 }
 
 // A stored record as the add-on writes it: version 1, "mm", text and NUL.
@@ -62,7 +64,7 @@ class AddOnTest : public ::testing::Test {
         // A fresh load: the main file's statics start empty.
         gView = OpenView();
         gViewByDb.clear();
-        host.AttachInProcess(AddOnEntries(), AZM_RESOURCE_DIR);
+        host.AttachInProcess(AddOnEntries(), AZM_ADDON_DIR);
         const auto started = host.Start();
         ASSERT_EQ(started.registerResult, NoError);
         ASSERT_EQ(started.initializeResult, NoError);

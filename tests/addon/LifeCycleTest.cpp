@@ -13,7 +13,7 @@ class LifeCycle : public ::testing::Test {
         host.Reset();
         gView = OpenView();
         gViewByDb.clear();
-        host.AttachInProcess(AddOnEntries(), AZM_RESOURCE_DIR);
+        host.AttachInProcess(AddOnEntries(), AZM_ADDON_DIR);
     }
     void TearDown() override { host.Stop(); }
 
@@ -73,7 +73,7 @@ TEST_F(LifeCycle, MarkStartsFromTheStoredState) {
     };
     for (const auto& c : cases) {
         host.Reset();
-        host.AttachInProcess(AddOnEntries(), AZM_RESOURCE_DIR);
+        host.AttachInProcess(AddOnEntries(), AZM_ADDON_DIR);
         if (c.project)
             host.NewProject(kPragueLat, kPragueLon, 82.1669);
         if (c.record)
@@ -92,6 +92,9 @@ struct StartFailure {
     bool inRegister;
     std::vector<short> menus;  // registered afterwards
 };
+void PrintTo(const StartFailure& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartFails : public LifeCycle, public ::testing::WithParamInterface<StartFailure> {};
 

@@ -65,6 +65,9 @@ struct ToggleCase {
     bool menuChecked;
     double surveyTurnDeg = 0.0;  // how far the survey point turned with the north
 };
+void PrintTo(const ToggleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ToggleFails : public AddOnTest, public ::testing::WithParamInterface<ToggleCase> {};
 
@@ -238,6 +241,9 @@ struct CartoCase {
     double north;
     std::optional<std::string> record;
 };
+void PrintTo(const CartoCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SetCarto : public AddOnTest, public ::testing::WithParamInterface<CartoCase> {};
 

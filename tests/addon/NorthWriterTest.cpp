@@ -19,6 +19,9 @@ struct WriteCase {
     int geoWrites;
     int placeWrites;
 };
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NorthWriter : public AddOnTest, public ::testing::WithParamInterface<WriteCase> {};
 
@@ -117,10 +120,9 @@ std::pair<double, double> HostSun(const sim::Host& h) {
 }
 
 enum class SunAfter {
-    AsTheHostLeftIt,   // not written
-    NewAnglesRadians,  // mode 1, angles for the new north, radians
-    NewAnglesDegrees,  // mode 1, angles for the new north, degrees
-    AsBefore,          // the settings before the change, exactly
+    NotWritten,
+    PlaceSunForNewNorth,  // mode 1 again, its angles for the new north
+    AsBefore,             // the settings before the change, exactly
 };
 
 struct SunCase {
@@ -128,6 +130,9 @@ struct SunCase {
     std::function<void(sim::Host&)> arrange;
     SunAfter after;
 };
+void PrintTo(const SunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Sun : public AddOnTest, public ::testing::WithParamInterface<SunCase> {};
 
@@ -136,36 +141,49 @@ void DropsMode(sim::Host& h) {
 }
 
 const SunCase kSunCases[] = {
-    {"FollowsPlaceBeforeAndAfter", Plain, SunAfter::AsTheHostLeftIt},
+    {"FollowsPlaceBeforeAndAfter", Plain, SunAfter::NotWritten},
     {"ProjectionUnreadable",
      [](sim::Host& h) {
          DropsMode(h);
          h.Fail("ACAPI_View_Get3DProjectionSets");
      },
-     SunAfter::AsTheHostLeftIt},
-    {"ModeDroppedRadians", DropsMode, SunAfter::NewAnglesRadians},
+     SunAfter::NotWritten},
+    // Another kind of projection after the change: its sun is not touched.
+    {"PerspectiveFlipped",
+     [](sim::Host& h) {
+         DropsMode(h);
+         h.SetQuirk(sim::Quirk::PerspectiveFlipsWithNorth, true);
+     },
+     SunAfter::NotWritten},
+    {"ModeDroppedRadians", DropsMode, SunAfter::PlaceSunForNewNorth},
     {"ModeDroppedDegrees",
      [](sim::Host& h) {
          DropsMode(h);
          h.SetQuirk(sim::Quirk::SunAnglesInDegrees, true);
      },
-     SunAfter::NewAnglesDegrees},
-    // The old sun cannot be computed: the settings go back as they were.
+     SunAfter::PlaceSunForNewNorth},
     {"ModeDroppedOldSunUnknown",
      [](sim::Host& h) {
          DropsMode(h);
          h.Fail("ACAPI_GeoLocation_CalcSunOnPlace", APIERR_GENERAL, true);
      },
+     SunAfter::PlaceSunForNewNorth},
+    {"OtherModeUnchanged", [](sim::Host& h) { h.SetSunMode(0); }, SunAfter::NotWritten},
+    {"OtherModeTurnedByHost",
+     [](sim::Host& h) {
+         h.SetSunMode(0);
+         h.SetQuirk(sim::Quirk::SunTurnsWithNorth, true);
+     },
      SunAfter::AsBefore},
-    {"OtherModeUnchanged", [](sim::Host& h) { h.SetSunMode(0); }, SunAfter::AsTheHostLeftIt},
-    // The north does not turn; nothing changed, nothing written.
+    // The north does not turn: nothing changed, nothing written.
     {"NorthWriteFailed",
      [](sim::Host& h) {
          DropsMode(h);
-         IgnoreGeoNorth(h);
+         h.SetQuirk(sim::Quirk::SunTurnsWithNorth, true);
+         h.SetQuirk(sim::Quirk::IgnoreGeoLocationWrite, true);
          h.Fail("ACAPI_GeoLocation_ChangePlaceSets");
      },
-     SunAfter::AsTheHostLeftIt},
+     SunAfter::NotWritten},
 };
 
 TEST_P(Sun, KeepsThe3DSun) {
@@ -185,23 +203,21 @@ TEST_P(Sun, KeepsThe3DSun) {
     const API_SunAngleSettings now = host.Projection().u.sunAngSets;
     const int sunWrites = Calls(calls, "ACAPI_View_Change3DProjectionSets");
     switch (c.after) {
-        case SunAfter::AsTheHostLeftIt:
+        case SunAfter::NotWritten:
             EXPECT_EQ(sunWrites, 0);
             break;
-        case SunAfter::NewAnglesRadians:
-        case SunAfter::NewAnglesDegrees: {
+        case SunAfter::PlaceSunForNewNorth: {
             EXPECT_EQ(err, NoError);
             EXPECT_EQ(sunWrites, 1);
             EXPECT_EQ(now.sunMode, 1);
             auto [az, alt] = HostSun(host);
-            if (c.after == SunAfter::NewAnglesDegrees) {
+            if (host.QuirkOn(sim::Quirk::SunAnglesInDegrees)) {
                 az /= kDegToRad;
                 alt /= kDegToRad;
             }
             EXPECT_NEAR(now.sunAngXY, az, 1e-9);
             EXPECT_NEAR(now.sunAngZ, alt, 1e-9);
-            // It really moved with the north.
-            EXPECT_GT(std::fabs(now.sunAngXY - before.sunAngXY), 1e-3);
+            EXPECT_GT(std::fabs(now.sunAngXY - before.sunAngXY), 1e-3);  // it moved with the north
             break;
         }
         case SunAfter::AsBefore:
@@ -222,87 +238,6 @@ TEST_P(Sun, KeepsThe3DSun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sun, ::testing::ValuesIn(kSunCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// RestoreSun on snapshots that the host's switches cannot produce: the host
-// now holds a sun in mode 0 at fixed angles, the snapshot is what it held
-// before the north changed.
-struct SnapshotCase {
-    const char* name;
-    std::function<void(API_3DProjectionInfo&)> before;  // from the host's current projection
-    bool haveOldSun;
-    bool oldSunMatches;  // the old angles are those the snapshot holds
-    enum { Nothing, Snapshot, NewAngles } written;
-};
-
-class RestoreSunSnapshot : public AddOnTest, public ::testing::WithParamInterface<SnapshotCase> {};
-
-const SnapshotCase kSnapshotCases[] = {
-    {"PerspectiveChanged",
-     [](API_3DProjectionInfo& p) {
-         p.isPersp = !p.isPersp;
-         p.u.sunAngSets.sunAngXY += 0.2;
-     },
-     false, false, SnapshotCase::Nothing},
-    {"OtherModeChangedByHost", [](API_3DProjectionInfo& p) { p.u.sunAngSets.sunAngXY += 0.2; },
-     false, false, SnapshotCase::Snapshot},
-    {"OtherModeUnchanged", [](API_3DProjectionInfo&) {}, false, false, SnapshotCase::Nothing},
-    {"OtherModeNaNAngles", [](API_3DProjectionInfo& p) { p.u.sunAngSets.sunAngZ = std::nan(""); },
-     false, false, SnapshotCase::Snapshot},
-    {"PlaceModeOldSunUnknown", [](API_3DProjectionInfo& p) { p.u.sunAngSets.sunMode = 1; }, false,
-     false, SnapshotCase::Snapshot},
-    {"PlaceModeAnglesNotRecognised", [](API_3DProjectionInfo& p) { p.u.sunAngSets.sunMode = 1; },
-     true, false, SnapshotCase::Snapshot},
-    {"PlaceModeAnglesRecognised", [](API_3DProjectionInfo& p) { p.u.sunAngSets.sunMode = 1; }, true,
-     true, SnapshotCase::NewAngles},
-};
-
-TEST_P(RestoreSunSnapshot, WritesBackWhatTheSnapshotCalls) {
-    const SnapshotCase& c = GetParam();
-    host.SetSunMode(0);
-    host.SetSunDate(2024, 3, 20, 11, 0, 0, false);
-    API_3DProjectionInfo before = host.Projection();
-    c.before(before);
-    const API_SunAngleSettings hostSun = host.Projection().u.sunAngSets;
-    const bool hostPersp = host.Projection().isPersp;
-    const double oldAz = c.oldSunMatches ? before.u.sunAngSets.sunAngXY : 2.5;
-    const double oldAlt = c.oldSunMatches ? before.u.sunAngSets.sunAngZ : -0.5;
-    host.TakeCalls();
-
-    RestoreSun(before, c.haveOldSun, oldAz, oldAlt);
-
-    const int writes = Calls(host.TakeCalls(), "ACAPI_View_Change3DProjectionSets");
-    const API_3DProjectionInfo now = host.Projection();
-    EXPECT_EQ(now.isPersp, hostPersp);
-    switch (c.written) {
-        case SnapshotCase::Nothing:
-            EXPECT_EQ(writes, 0);
-            EXPECT_TRUE(SameSun(now.u.sunAngSets, hostSun));
-            break;
-        case SnapshotCase::Snapshot: {
-            EXPECT_EQ(writes, 1);
-            const API_SunAngleSettings& s = now.u.sunAngSets;
-            const API_SunAngleSettings& b = before.u.sunAngSets;
-            EXPECT_EQ(s.sunMode, b.sunMode);
-            EXPECT_EQ(s.sunAngXY, b.sunAngXY);
-            EXPECT_EQ(std::isnan(s.sunAngZ), std::isnan(b.sunAngZ));
-            if (!std::isnan(b.sunAngZ)) {
-                EXPECT_EQ(s.sunAngZ, b.sunAngZ);
-            }
-            break;
-        }
-        case SnapshotCase::NewAngles: {
-            EXPECT_EQ(writes, 1);
-            EXPECT_EQ(now.u.sunAngSets.sunMode, 1);
-            const auto [az, alt] = HostSun(host);
-            EXPECT_NEAR(now.u.sunAngSets.sunAngXY, az, 1e-12);
-            EXPECT_NEAR(now.u.sunAngSets.sunAngZ, alt, 1e-12);
-            break;
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, RestoreSunSnapshot, ::testing::ValuesIn(kSnapshotCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,6 +12,9 @@ struct LoadCase {
     std::optional<sim::StoredRecord> record;  // nothing: no record of that name
     azm::State state;                         // what LoadState gives
 };
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadStateCases : public AddOnTest, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -58,6 +61,9 @@ struct ViewsLoadCase {
     std::optional<sim::StoredRecord> record;
     azm::ViewModeMap views;
 };
+void PrintTo(const ViewsLoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadViewsCases : public AddOnTest, public ::testing::WithParamInterface<ViewsLoadCase> {};
 

@@ -121,25 +121,30 @@ TEST_F(ViewTracking, ClosingTheProjectForgetsEveryView) {
     Remember({{"Situace", azm::TrueNorth}});
     ASSERT_TRUE(host.OpenView("Situace"));
     ASSERT_TRUE(MenuChecked());
-    const std::string file = ::testing::TempDir() + "azm-views-closed.json";
-    std::string error;
-    ASSERT_TRUE(host.SaveProject(file, &error)) << error;
+
+    // The close notification alone, with the windows still there: the mark
+    // goes at once, though the store still says true north.
+    host.SendProjectEvent(APINotify_Close);
+    EXPECT_FALSE(MenuChecked());
+    EXPECT_TRUE(gView.id.empty());
+    EXPECT_TRUE(gViewByDb.empty());
+
+    // No view is known until one is opened again: its window coming back to
+    // the front applies nothing, though its mode now asks for the other north.
+    Remember({{"Situace", azm::CartoNorth}});
+    host.ClearReports();
+    host.ActivateOtherWindow();
+    ASSERT_TRUE(host.ActivateWindow("Situace"));
+    EXPECT_TRUE(gView.id.empty());
+    EXPECT_TRUE(TrueNorthNow());
+    EXPECT_TRUE(Said().empty());
+    ASSERT_TRUE(host.OpenView("Situace"));
+    EXPECT_EQ(Said(), (Lines{{kBackPraha, false}}));
 
     host.CloseProject();
     EXPECT_FALSE(MenuChecked());
     EXPECT_TRUE(gView.id.empty());
     EXPECT_TRUE(gViewByDb.empty());
-
-    // Reopened, the project still says true north and the view remembers its
-    // mode; but until a view is opened, a window change applies nothing.
-    ASSERT_TRUE(host.OpenProject(file, &error)) << error;
-    EXPECT_TRUE(MenuChecked());
-    Remember({{"Situace", azm::CartoNorth}});
-    host.ClearReports();
-    ASSERT_TRUE(host.ActivateWindow("Situace"));
-    EXPECT_TRUE(gView.id.empty());
-    EXPECT_TRUE(TrueNorthNow());
-    EXPECT_TRUE(Said().empty());
 }
 
 TEST_F(ViewTracking, ProjectEventsBringTheMarkInLineAndKeepTheView) {
