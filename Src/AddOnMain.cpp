@@ -3,6 +3,10 @@
 // main file's static objects.
 #include "Src/Glue.hpp"
 
+#include "AzimoraVersion.hpp"
+#include "update/Settings.hpp"
+#include "update/Update.hpp"
+
 // ------------------------------------------------------------ static objects
 // Built when the bundle is loaded, in this order (the development kit's own
 // attribute-index constants come first, from its headers):
@@ -26,6 +30,23 @@ constexpr GSFlags kProjectEvents = APINotify_New | APINotify_NewAndReset | APINo
                                    APINotify_ChangeWindow;
 static_assert(kProjectEvents == 0x90027, "the project events the add-on follows");
 
+constexpr GSType kUpdateCommand = vexal::update::FourCharCode("AZUP");
+
+// The update notifier's one configuration: the URLs are build settings, the
+// version and the module identifier have their own single homes.
+const vexal::update::Config UpdateConfig = {
+    vexal::update::settings::kManifestUrl,
+    vexal::update::settings::kPageUrl,
+    vexal::update::settings::kPageLabel,
+    "vexal. Azimora",
+    vexal::kVersion,
+    {vexal::update::settings::kDeveloperId, vexal::update::settings::kLocalId},
+    kUpdateCommand,
+    32620,
+    LoadAnnounced,
+    SaveAnnounced,
+};
+
 }  // namespace
 
 // ------------------------------------------------------------ entry functions
@@ -44,8 +65,8 @@ GSErrCode RegisterInterface(void) {
     GSErrCode err = ACAPI_MenuItem_RegisterMenu(kToggleMenuResID, 0, kToggleMenuPosition, 0);
     if (err == NoError)
         err = ACAPI_MenuItem_RegisterMenu(kPaletteMenuResID, 0, kPaletteMenuPosition, 0);
-    // Update notifier: err = vexal::update::Register('AZUP') comes here, if
-    // err is still NoError.
+    if (err == NoError)
+        err = vexal::update::Register(kUpdateCommand);
     return err;
 }
 
@@ -56,8 +77,8 @@ GSErrCode Initialize(void) {
     // Palette: err = ACAPI_RegisterModelessWindow(PaletteRefId(),
     // PaletteControlCallBack, 1015, GSGuid2APIGuid(PaletteGuid)) comes here,
     // if err is still NoError.
-    // Update notifier: err = vexal::update::Install(UpdateConfig()) comes
-    // here, if err is still NoError.
+    if (err == NoError)
+        err = vexal::update::Install(UpdateConfig);
     if (err != NoError)
         return err;
 
@@ -67,14 +88,14 @@ GSErrCode Initialize(void) {
                                             ViewEventHandler);
     // With no project open the store holds nothing: the mark starts cleared.
     UpdateMenuCheck();
-    // Update notifier: vexal::update::Start() comes here, the very last step,
-    // once every handler is installed.
+    // The update worker starts last, once every handler is installed.
+    vexal::update::Start();
     return NoError;
 }
 
 GSErrCode FreeData(void) {
-    // Update notifier: vexal::update::Stop() comes here, first, so that the
-    // worker is joined before anything it might reach goes away.
+    // First, so that the worker is joined before anything it might reach goes.
+    vexal::update::Stop();
     // Palette: ACAPI_UnregisterModelessWindow(PaletteRefId()) comes here.
     // Palette: DestroyPalette() comes here.
     return NoError;

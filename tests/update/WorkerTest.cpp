@@ -1,0 +1,261 @@
+// The update worker against a real curl and a loopback server: what it
+// fetches, when it posts, and how it stops.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "Fixture.hpp"
+
+namespace azmtest {
+namespace {
+
+namespace upd = vexal::update;
+
+std::string Manifest(const std::string& version) {
+    return "{\n  \"nazev\": \"vexal. Azimora\",\n  \"verze\": \"" + version + "\"\n}\n";
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+class Download : public NotifierTest {};
+
+TEST_F(Download, ReadsTheWholeSmallDocumentAndAppends) {
+    server.Set("/verze.json", {200, Manifest("0.2")});
+    std::string text = "before:";
+    EXPECT_TRUE(upd::DownloadText(server.Url("/verze.json").c_str(), text));
+    EXPECT_EQ(text, "before:" + Manifest("0.2"));
+}
+
+TEST_F(Download, FailsOnAnHttpErrorStatus) {
+    server.Set("/verze.json", {404, Manifest("0.2")});
+    std::string text;
+    EXPECT_FALSE(upd::DownloadText(server.Url("/verze.json").c_str(), text));
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(upd::VersionFromManifest(text), "");
+}
+
+TEST_F(Download, StopsReadingAtTheLimitInWholeChunks) {
+    std::string big(10000, ' ');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
+    server.Set("/velky.json", {200, big});
+    std::string text;
+    upd::DownloadText(server.Url("/velky.json").c_str(), text);  // curl's status decides
+    EXPECT_GE(text.size(), 2048u);
+    EXPECT_LE(text.size(), 2048u + 255u);
+    EXPECT_EQ(text, big.substr(0, text.size()));
+}
+
+// Every character the shell gives a meaning to keeps the command from being
+// run at all: no request reaches the server and the injected command leaves
+// no trace.
+TEST_F(Download, RunsNoUrlThatTheShellWouldInterpret) {
+    char dirTemplate[] = "/tmp/azm-update-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const std::string dir = dirTemplate;
+    const std::string mark = dir + "/mark";
+    const std::string url = server.Url("/verze.json");
+    server.Set("/verze.json", {200, Manifest("0.2")});
+    const std::string attacks[] = {
+        url + ";touch " + mark,
+        url + "$(touch " + mark + ")",
+        url + "`touch " + mark + "`",
+        url + "|touch " + mark,
+        url + "&&touch " + mark,
+        url + "&touch " + mark,
+        url + "\ntouch " + mark,
+        url + " -o " + mark,
+        url + ">" + mark,
+        url + "'" + ";touch " + mark + "'",
+        url + "\";touch " + mark + "\"",
+        url + "?x=1",
+        url + "*",
+        url + "[ab]",
+        url + "{a,b}",
+        url + "#frag",
+        url + "\\",
+        url + "!",
+        url + "\t",
+        "-o" + mark + " " + url,
+        "",
+    };
+    for (const auto& attack : attacks) {
+        std::string text;
+        EXPECT_FALSE(upd::DownloadText(attack.c_str(), text)) << attack;
+        EXPECT_TRUE(text.empty()) << attack;
+        EXPECT_FALSE(FileExists(mark)) << attack;
+        std::remove(mark.c_str());
+    }
+    std::string text;
+    EXPECT_FALSE(upd::DownloadText(nullptr, text));
+    EXPECT_EQ(server.Requests(), 0);
+
+    // What may stand in a URL goes to curl verbatim.
+    const std::string allowed = "/a-b._~:%41+,=@z";
+    server.Set(allowed, {200, Manifest("0.3")});
+    EXPECT_TRUE(upd::DownloadText(server.Url(allowed).c_str(), text));
+    EXPECT_EQ(server.Paths(), std::vector<std::string>{allowed});
+    rmdir(dir.c_str());
+}
+
+struct WorkerCase {
+    const char* what;
+    const char* current;
+    std::string announced;
+    LoopbackServer::Answer answer;
+    std::string posted;  // the version left pending and posted; empty: nothing
+};
+
+class WorkerRun : public NotifierTest, public ::testing::WithParamInterface<WorkerCase> {};
+
+TEST_P(WorkerRun, FetchesOnceAndPostsOnlyANewUnacknowledgedVersion) {
+    const WorkerCase& c = GetParam();
+    server.Set("/verze.json", c.answer);
+    (void)upd::Install(ConfigFor("/verze.json", c.current));
+    SetAnnounced(c.announced);
+    RunWorkerToEnd();
+
+    EXPECT_EQ(server.Paths(), std::vector<std::string>{"/verze.json"});
+    EXPECT_EQ(Pending(), c.posted);
+    const auto posts = PostRecorder::Instance().Posts();
+    if (c.posted.empty()) {
+        EXPECT_TRUE(posts.empty());
+        return;
+    }
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].moduleId.developerID, kTestModule.developerID);
+    EXPECT_EQ(posts[0].moduleId.localID, kTestModule.localID);
+    EXPECT_EQ(posts[0].commandCode, 0x415A5550u);  // 'A' 'Z' 'U' 'P', first in the top byte
+    EXPECT_EQ(posts[0].pendingThen, c.posted);     // pending is set before the post
+}
+
+std::string Padded(std::size_t before, const std::string& version) {
+    return "{\"vypln\": \"" + std::string(before, 'x') + "\", \"verze\": \"" + version + "\"}";
+}
+
+const WorkerCase kWorkerCases[] = {
+    {"newer_nothing_acknowledged", "0.1", "", {200, Manifest("0.2")}, "0.2"},
+    {"acknowledged_same_text", "0.1", "0.2", {200, Manifest("0.2")}, ""},
+    {"acknowledged_equal_but_other_text", "0.1", "0.2", {200, Manifest("0.2.0")}, "0.2.0"},
+    {"equal_to_current_by_value", "0.2", "", {200, Manifest("0.2.0")}, ""},
+    {"older_than_current", "0.3", "", {200, Manifest("0.2")}, ""},
+    {"ten_after_nine", "0.9", "", {200, Manifest("0.10")}, "0.10"},
+    {"acknowledged_later_version", "0.1", "0.3", {200, Manifest("0.2")}, "0.2"},
+    {"http_404", "0.1", "", {404, Manifest("0.2")}, ""},
+    {"http_500", "0.1", "", {500, Manifest("0.2")}, ""},
+    {"suffix", "0.1", "", {200, Manifest("0.2-beta")}, ""},
+    {"too_many_digits", "0.1", "", {200, Manifest("0.99999999999")}, ""},
+    {"no_key", "0.1", "", {200, "{\"version\": \"0.2\"}"}, ""},
+    // The key past what is read: 2303 bytes at most are looked at.
+    {"key_beyond_read_limit", "0.1", "", {200, Padded(2400, "0.2")}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Manifests, WorkerRun, ::testing::ValuesIn(kWorkerCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+class Lifecycle : public NotifierTest {};
+
+// Unloading during the 15-second wait: the worker wakes at once and no curl
+// is run. The time Stop takes is printed (a measurement, not a check).
+TEST_F(Lifecycle, StopDuringTheWaitRunsNoDownload) {
+    vexal::update::detail::TheSeams().wait = std::chrono::seconds(15);
+    server.Set("/verze.json", {200, Manifest("0.2")});
+    (void)upd::Install(ConfigFor("/verze.json", "0.1"));
+    upd::Start();
+    std::this_thread::sleep_for(300ms);
+    const auto t0 = std::chrono::steady_clock::now();
+    upd::Stop();
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_FALSE(upd::S().worker.joinable());
+    EXPECT_EQ(server.Requests(), 0);
+    EXPECT_EQ(Pending(), "");
+    EXPECT_TRUE(PostRecorder::Instance().Posts().empty());
+    const double ms = std::chrono::duration<double, std::milli>(took).count();
+    RecordProperty("stop_during_wait_ms", std::to_string(ms));
+    std::printf("[ timing ] Stop during the wait took %.3f ms\n", ms);
+}
+
+// A server that takes the request and never answers: curl gives up after its
+// 5 seconds, and Stop, called meanwhile, returns once it has.
+TEST_F(Lifecycle, StopDuringASilentDownloadReturnsWhenCurlGivesUp) {
+    server.Set("/verze.json", {200, "", true});
+    (void)upd::Install(ConfigFor("/verze.json", "0.1"));
+    const auto started = std::chrono::steady_clock::now();
+    upd::Start();
+    ASSERT_TRUE(server.WaitForRequests(1, 10s));
+    const auto t0 = std::chrono::steady_clock::now();
+    upd::Stop();
+    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(upd::S().worker.joinable());
+    EXPECT_EQ(Pending(), "");
+    EXPECT_TRUE(PostRecorder::Instance().Posts().empty());
+    const double stopMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    const double downloadMs = std::chrono::duration<double, std::milli>(t1 - started).count();
+    RecordProperty("stop_during_download_ms", std::to_string(stopMs));
+    std::printf("[ timing ] Stop during a silent download took %.1f ms (%.1f ms from Start)\n",
+                stopMs, downloadMs);
+}
+
+TEST_F(Lifecycle, StartWhileAWorkerRunsDoesNothing) {
+    vexal::update::detail::TheSeams().wait = std::chrono::seconds(15);
+    server.Set("/verze.json", {200, Manifest("0.2")});
+    (void)upd::Install(ConfigFor("/verze.json", "0.1"));
+    upd::Start();
+    const std::thread::id first = upd::S().worker.get_id();
+    upd::Start();  // would terminate the process by assigning over a joinable thread
+    EXPECT_EQ(upd::S().worker.get_id(), first);
+    upd::Stop();
+    EXPECT_EQ(server.Requests(), 0);
+}
+
+TEST_F(Lifecycle, StartAfterStopEndsAtOnceWithoutDownloading) {
+    server.Set("/verze.json", {200, Manifest("0.2")});
+    (void)upd::Install(ConfigFor("/verze.json", "0.1"));
+    upd::Stop();
+    RunWorkerToEnd();
+    EXPECT_EQ(server.Requests(), 0);
+    EXPECT_EQ(Pending(), "");
+    EXPECT_TRUE(PostRecorder::Instance().Posts().empty());
+}
+
+// A stop that comes after the download but before the version is left
+// pending: nothing is left and nothing posted.
+TEST_F(Lifecycle, StopAfterTheDownloadLeavesNothingPending) {
+    server.Set("/verze.json", {200, Manifest("0.2")});
+    (void)upd::Install(ConfigFor("/verze.json", "0.1"));
+    vexal::update::detail::TheSeams().download = [](const char* url, std::string& out) {
+        const bool ok = upd::DownloadText(url, out);
+        // Stop's first half, as the main thread would do it now.
+        auto& s = upd::S();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.stopping = true;
+        return ok;
+    };
+    RunWorkerToEnd();
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(Pending(), "");
+    EXPECT_TRUE(PostRecorder::Instance().Posts().empty());
+}
+
+// The module goes (or the process ends) without FreeData while the worker
+// waits: destroying the state stops and joins it, instead of ending the
+// process on a joinable thread.
+TEST(StateDestruction, StopsAndJoinsARunningWorker) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            vexal::update::detail::TheSeams().post = PostRecorder::Record;
+            upd::Start();
+            if (!upd::S().worker.joinable())
+                std::_Exit(3);
+            std::exit(0);  // runs the static destructors, the state's among them
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace azmtest

@@ -1,0 +1,103 @@
+#include "update/Notice.hpp"
+
+#include <cstdlib>
+#include <utility>
+
+#include "update/Detail.hpp"
+
+namespace vexal::update {
+
+namespace {
+
+enum Item : short {
+    kDismissButton = 1,
+    kLinkText = 2,
+    kRememberButton = 3,
+    kMessageText = 4,
+    kHintText = 5,
+};
+
+constexpr DG::Font::Style kLinkStyle = static_cast<DG::Font::Style>(0x30);
+
+std::string Text(const char* text) {
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+GS::UniString Uni(const std::string& utf8) {
+    return GS::UniString(utf8.c_str(), CC_UTF8);
+}
+
+}  // namespace
+
+Dialog::Dialog(const std::string& version)
+    : DG::ModalDialog(ACAPI_GetOwnResModule(), S().config.dialogId, ACAPI_GetOwnResModule()),
+      acknowledged(false),
+      dismissButton(GetReference(), kDismissButton),
+      linkText(GetReference(), kLinkText),
+      rememberButton(GetReference(), kRememberButton),
+      messageText(GetReference(), kMessageText),
+      hintText(GetReference(), kHintText) {
+    const Config& config = S().config;
+    messageText.SetText(Uni("Je k dispozici nová verze " + version + " doplňku " +
+                            Text(config.displayName) + " (máte " + Text(config.currentVersion) +
+                            "). Stáhněte si ji na stránce:"));
+    linkText.SetText(Uni(Text(config.pageLabel)));
+    linkText.SetFontStyle(kLinkStyle);
+    linkText.SetTextColor(Gfx::Color(0, 90, 200, 255));
+    hintText.SetText(
+        Uni("Doplněk přeinstalujte (nahraďte jeho soubor novým) a restartujte Archicad."));
+    dismissButton.Attach(*this);
+    rememberButton.Attach(*this);
+    linkText.Attach(*this);
+}
+
+Dialog::~Dialog() {
+    linkText.Detach(*this);
+    rememberButton.Detach(*this);
+    dismissButton.Detach(*this);
+}
+
+void Dialog::ButtonClicked(const DG::ButtonClickEvent& ev) {
+    acknowledged = ev.GetSource() == &rememberButton;
+    PostCloseRequest(DG::ModalDialog::Accept);
+}
+
+void Dialog::StaticTextClicked(const DG::StaticTextClickEvent& ev) {
+    if (ev.GetSource() == &linkText)
+        OpenInBrowser(S().config.pageUrl);
+}
+
+GSErrCode ShowNotice(GSHandle /*params*/, GSPtr /*resultData*/, bool /*silentMode*/) noexcept {
+    State& s = S();
+    std::string version;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        std::swap(version, s.pending);
+    }
+    if (version.empty())
+        return NoError;
+    try {
+        Dialog dialog(version);
+        dialog.Invoke();
+        if (dialog.acknowledged && s.config.saveAnnounced != nullptr)
+            s.config.saveAnnounced(version);
+    } catch (...) {
+        // A notice that cannot be built (or a framework that throws while it
+        // runs) shows nothing; the host never sees the exception.
+    }
+    return NoError;
+}
+
+void OpenInBrowser(const char* url) {
+    // The URL goes to the shell unquoted: one the shell would interpret is
+    // not opened at all.
+    if (!detail::IsShellSafeUrl(url))
+        return;
+    try {
+        const std::string command = Text(detail::TheSeams().opener) + url;
+        (void)std::system(command.c_str());
+    } catch (...) {
+    }
+}
+
+}  // namespace vexal::update

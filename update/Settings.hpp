@@ -1,0 +1,15 @@
+// The notifier's build settings (the manifest, the download page, the opener)
+// and the add-on's module identifier. The settings are defined in a source
+// file that CMake generates from them (Settings.cpp.in), the identifier in a
+// header it generates from RFIX/Azimora.json, its one home.
+#pragma once
+
+#include "update/ModuleId.hpp"
+
+namespace vexal::update::settings {
+extern const char kManifestUrl[];
+extern const char kPageUrl[];
+extern const char kPageLabel[];
+// The command prefix that opens a URL in the browser; the URL follows it.
+extern const char kOpener[];
+}  // namespace vexal::update::settings

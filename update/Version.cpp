@@ -1,0 +1,66 @@
+#include <algorithm>
+
+#include "update/Update.hpp"
+
+namespace vexal::update {
+
+namespace {
+// 999999999 is the longest run of digits that always fits a signed 32-bit int.
+constexpr int kMaxComponentDigits = 9;
+constexpr std::size_t kMaxValueBytes = 23;
+}  // namespace
+
+std::vector<int> ParseVersion(const std::string& text) {
+    std::vector<int> parts;
+    int n = 0;
+    int digits = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            if (++digits > kMaxComponentDigits)
+                return {};
+            n = n * 10 + (c - '0');
+        } else if (c == '.' && digits > 0) {
+            parts.push_back(n);
+            n = 0;
+            digits = 0;
+        } else {
+            return {};
+        }
+    }
+    if (digits == 0)
+        return {};
+    parts.push_back(n);
+    return parts;
+}
+
+bool IsNewer(const std::string& a, const std::string& b) {
+    std::vector<int> va = ParseVersion(a);
+    if (va.empty())
+        return false;
+    std::vector<int> vb = ParseVersion(b);
+    const std::size_t n = std::max(va.size(), vb.size());
+    va.resize(n, 0);
+    vb.resize(n, 0);
+    return va > vb;
+}
+
+std::string VersionFromManifest(const std::string& manifest) {
+    const std::size_t key = manifest.find("\"verze\"");
+    if (key == std::string::npos)
+        return {};
+    const std::size_t colon = manifest.find(':', key);
+    if (colon == std::string::npos)
+        return {};
+    const std::size_t open = manifest.find('"', colon);
+    if (open == std::string::npos)
+        return {};
+    const std::size_t close = manifest.find('"', open + 1);
+    if (close == std::string::npos)
+        return {};
+    std::string value = manifest.substr(open + 1, close - open - 1);
+    if (value.size() > kMaxValueBytes || ParseVersion(value).empty())
+        return {};
+    return value;
+}
+
+}  // namespace vexal::update

@@ -1,0 +1,173 @@
+#include <cstdio>
+#include <cstring>
+
+#include "update/Detail.hpp"
+#include "update/Settings.hpp"
+
+namespace vexal::update {
+
+namespace {
+
+// curl fails on an HTTP error status, prints no progress, follows redirects
+// and gives up after 5 s for the whole transfer.
+constexpr const char* kCurl = "/usr/bin/curl -fsSL --max-time 5 ";
+constexpr std::size_t kReadLimit = 2048;
+constexpr std::size_t kReadChunk = 256;
+
+void StopAndJoin(State& s) noexcept {
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.stopping = true;
+    }
+    s.wake.notify_all();
+    if (s.worker.joinable()) {
+        try {
+            s.worker.join();
+        } catch (...) {
+            // Only a join from the worker itself fails; it never calls Stop.
+        }
+    }
+}
+
+}  // namespace
+
+State::~State() {
+    StopAndJoin(*this);
+}
+
+State& S() {
+    static State state;
+    return state;
+}
+
+GSErrCode Register(GSType commandCode) {
+    return ACAPI_AddOnAddOnCommunication_RegisterSupportedService(commandCode, kCommandVersion);
+}
+
+GSErrCode Install(const Config& config) {
+    S().config = config;
+    return ACAPI_AddOnIntegration_InstallModulCommandHandler(config.commandCode, kCommandVersion,
+                                                             ShowNotice);
+}
+
+void Start() noexcept {
+    try {
+        State& s = S();
+        // Move-assigning over a joinable thread would end the process.
+        if (s.worker.joinable())
+            return;
+        std::string announced = s.config.loadAnnounced ? s.config.loadAnnounced() : std::string();
+        s.worker = std::thread(Worker, std::move(announced));
+    } catch (...) {
+        // No thread (or no acknowledged version to hand it): the notifier
+        // stays idle, as it fails silently.
+    }
+}
+
+void Stop() noexcept {
+    StopAndJoin(S());
+}
+
+void Worker(std::string announced) noexcept {
+    try {
+        State& s = S();
+        const detail::Seams& seams = detail::TheSeams();
+        {
+            std::unique_lock<std::mutex> lock(s.mutex);
+            s.wake.wait_for(lock, seams.wait, [&s] { return s.stopping; });
+            if (s.stopping)
+                return;
+        }
+        std::string manifest;
+        if (!seams.download(s.config.manifestUrl, manifest))
+            return;
+        const std::string v = VersionFromManifest(manifest);
+        const char* current = s.config.currentVersion ? s.config.currentVersion : "";
+        if (!IsNewer(v, current) || v == announced)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (s.stopping)
+                return;
+            s.pending = v;
+        }
+        (void)seams.post(s.config.moduleId, s.config.commandCode);
+    } catch (...) {
+        // Out of memory somewhere on the way: no notice this time.
+    }
+}
+
+bool DownloadText(const char* url, std::string& out) {
+    // The URL goes to the shell unquoted: one that the shell would read as
+    // more than a word is not run at all.
+    if (!detail::IsShellSafeUrl(url))
+        return false;
+    std::string command;
+    try {
+        command = std::string(kCurl) + url + " 2>/dev/null";
+    } catch (...) {
+        return false;
+    }
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return false;
+    bool appended = true;
+    try {
+        char chunk[kReadChunk];
+        while (out.size() < kReadLimit) {
+            const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe);
+            if (n == 0)
+                break;
+            out.append(chunk, n);
+        }
+    } catch (...) {
+        appended = false;
+    }
+    // Closing also reaps curl, whatever was read.
+    const int status = pclose(pipe);
+    return appended && status == 0;
+}
+
+namespace detail {
+
+bool IsShellSafeUrl(const char* url) {
+    if (url == nullptr)
+        return false;
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!isLetter(url[0]))
+        return false;
+    for (const char* p = url; *p != 0; ++p) {
+        const char c = *p;
+        if (isLetter(c) || (c >= '0' && c <= '9'))
+            continue;
+        if (std::strchr("-._~:/%+,=@", c) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+const char* DefaultOpener() {
+    return settings::kOpener;
+}
+
+GSErrCode PostToEventLoop(const API_ModulID& moduleId, GSType commandCode) {
+    return ACAPI_AddOnAddOnCommunication_CallFromEventLoop(&moduleId, commandCode, kCommandVersion,
+                                                           nullptr, true, nullptr);
+}
+
+Seams& TheSeams() {
+    static Seams seams;
+    return seams;
+}
+
+void Rewind() {
+    State& s = S();
+    StopAndJoin(s);
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.stopping = false;
+    s.pending.clear();
+}
+
+}  // namespace detail
+
+}  // namespace vexal::update
