@@ -776,6 +776,13 @@ void Host::PutRecord(const std::string& name, const StoredRecord& record) {
         impl->project->records[name] = record;
 }
 
+std::vector<std::string> Host::RecordNames() const {
+    std::vector<std::string> names;
+    if (impl->project)
+        for (const auto& [name, rec] : impl->project->records) names.push_back(name);
+    return names;
+}
+
 void Host::RemoveRecord(const std::string& name) {
     if (impl->project)
         impl->project->records.erase(name);

@@ -138,6 +138,7 @@ class Host {
     std::optional<StoredRecord> Record(const std::string& name) const;
     void PutRecord(const std::string& name, const StoredRecord& record);
     void RemoveRecord(const std::string& name);
+    std::vector<std::string> RecordNames() const;  // of the open project, in name order
 
     // ---- menus
     // Chooses a menu command by its menu string resource number; false when

@@ -1,0 +1,436 @@
+// The simulated host's API as the add-on meets it: data store, location and
+// geo-location, 3D sun, notifications, View Map, menus, report window,
+// preferences, palettes and resources.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sim/Host.hpp"
+#include "sim/Resources.hpp"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+
+std::vector<std::string> gEvents;
+
+GSErrCode OnProject(API_NotifyEventID id, Int32) {
+    gEvents.push_back("project " + std::to_string(int(id)));
+    return NoError;
+}
+
+GSErrCode OnView(const API_NotifyViewEventType* e) {
+    if (e == nullptr) {
+        gEvents.push_back("view null");
+        return NoError;
+    }
+    API_NavigatorItem item{};
+    std::string name = "?";
+    if (ACAPI_Navigator_GetNavigatorItem(&e->itemGuid, &item) == NoError)
+        name = GS::UniString(item.uName).ToUtf8();
+    gEvents.push_back("view " + std::to_string(int(e->notifID)) + " map " +
+                      std::to_string(int(e->mapId)) + " " + name);
+    return NoError;
+}
+
+class Api : public testing::Test {
+  protected:
+    void SetUp() override {
+        host.Reset(false);
+        gEvents.clear();
+    }
+    std::filesystem::path AddOnFolder(const std::string& name) const {
+        const auto dir = std::filesystem::path(testing::TempDir()) / ("api-" + name);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "RFIX");
+        std::filesystem::create_directories(dir / "RINT" / "cs");
+        return dir;
+    }
+    sim::Host& host = sim::Host::Instance();
+};
+
+TEST_F(Api, WithNoProjectOpenTheProjectCallsRefuse) {
+    API_PlaceInfo place{};
+    API_GeoLocation geo{};
+    API_3DProjectionInfo proj{};
+    API_ModulData data{};
+    API_WindowInfo window{};
+    bool interactive = true;
+    EXPECT_EQ(ACAPI_GeoLocation_GetPlaceSets(&place), APIERR_NOPLAN);
+    EXPECT_EQ(ACAPI_GeoLocation_ChangePlaceSets(&place), APIERR_NOPLAN);
+    EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), APIERR_NOPLAN);
+    EXPECT_EQ(ACAPI_GeoLocation_GetGeoLocation(&geo), APIERR_NOPLAN);
+    EXPECT_EQ(ACAPI_View_Get3DProjectionSets(&proj), APIERR_NOPLAN);
+    EXPECT_EQ(ACAPI_ModulData_Get(&data, GS::UniString("vexal_Azimora_Sever")), APIERR_NOPLAN);
+    EXPECT_EQ(ACAPI_ModulData_Delete(GS::UniString("vexal_Azimora_Sever")), APIERR_NOPLAN);
+    EXPECT_EQ(ACAPI_Window_GetCurrentWindow(&window), APIERR_NOPLAN);
+    EXPECT_EQ(data.dataHdl, nullptr);
+    EXPECT_TRUE(host.HostMessages().empty());
+}
+
+TEST_F(Api, TheDataStoreKeepsNamedRecordsAsGiven) {
+    host.NewProject(50.0875, 14.4214, 90);
+    const GS::UniString name("vexal_Azimora_Sever");
+    API_ModulData missing{};
+    EXPECT_EQ(ACAPI_ModulData_Get(&missing, name), APIERR_BADID);
+    EXPECT_EQ(ACAPI_ModulData_Delete(name), APIERR_BADID);
+
+    const std::string text("AZM2 1 5.5800000000 90.0000000000", 33);
+    GSHandle h = BMAllocateHandle(GSSize(text.size() + 1), 2, 0);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ((*h)[text.size()], '\0');  // zero-filled
+    std::memcpy(*h, text.c_str(), text.size() + 1);
+    API_ModulData in{};
+    in.dataVersion = 1;
+    in.platformSign = 0x6D6D;
+    in.dataHdl = h;
+    ASSERT_EQ(ACAPI_ModulData_Store(&in, name), NoError);
+    std::memset(*h, 'x', text.size());  // the host kept its own copy
+    BMKillHandle(&h);
+
+    API_ModulData out{};
+    ASSERT_EQ(ACAPI_ModulData_Get(&out, name), NoError);
+    ASSERT_NE(out.dataHdl, nullptr);
+    EXPECT_EQ(BMGetHandleSize(out.dataHdl), GSSize(text.size() + 1));
+    EXPECT_EQ(std::string(*out.dataHdl, text.size() + 1), text + '\0');
+    EXPECT_EQ(out.dataVersion, 1);
+    EXPECT_EQ(out.platformSign, 0x6D6D);
+    EXPECT_EQ(host.LiveHandles(), 1u);
+    BMKillHandle(&out.dataHdl);
+    EXPECT_EQ(host.LiveHandles(), 0u);
+
+    EXPECT_EQ(ACAPI_ModulData_Delete(name), NoError);
+    EXPECT_FALSE(host.Record("vexal_Azimora_Sever").has_value());
+    API_ModulData gone{};
+    EXPECT_EQ(ACAPI_ModulData_Get(&gone, name), APIERR_BADID);
+
+    // A record with an empty handle, and a null handle stored.
+    host.PutRecord("empty", {1, 0, ""});
+    API_ModulData e{};
+    ASSERT_EQ(ACAPI_ModulData_Get(&e, GS::UniString("empty")), NoError);
+    EXPECT_EQ(BMGetHandleSize(e.dataHdl), 0);
+    BMKillHandle(&e.dataHdl);
+    API_ModulData nullData{};
+    nullData.dataVersion = 3;
+    EXPECT_EQ(ACAPI_ModulData_Store(&nullData, GS::UniString("none")), NoError);
+    EXPECT_EQ(host.Record("none")->bytes, "");
+    EXPECT_EQ(host.Record("none")->dataVersion, 3);
+}
+
+TEST_F(Api, AHandleTheHostNeverGaveOutIsRefused) {
+    host.NewProject(50, 14, 90);
+    char block[4] = "abc";
+    char* fake = block;
+    API_ModulData in{};
+    in.dataHdl = &fake;
+    EXPECT_EQ(ACAPI_ModulData_Store(&in, GS::UniString("r")), APIERR_BADPARS);
+    EXPECT_EQ(BMGetHandleSize(&fake), 0);
+    GSHandle h = &fake;
+    EXPECT_EQ(BMKillHandle(&h), APIERR_BADPARS);
+    GSHandle none = nullptr;
+    EXPECT_EQ(BMKillHandle(&none), NoError);
+}
+
+TEST_F(Api, PlaceSettingsAndGeoLocationShareOneNorth) {
+    host.NewProject(49.1951, 16.6068, 90);
+    host.SetSurveyPoint(10, 20, 1);
+    API_GeoLocation geo{};
+    ASSERT_EQ(ACAPI_GeoLocation_GetGeoLocation(&geo), NoError);
+    EXPECT_EQ(geo.placeInfo.north, 90 * kDeg);
+    EXPECT_EQ(geo.surveyPointPosition.y, 20);
+    geo.placeInfo.north = 80 * kDeg;
+    geo.surveyPointPosition.x = -5;
+    geo.geoReferenceData.name = GS::UniString("S-JTSK");
+    ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
+    API_PlaceInfo place{};
+    ASSERT_EQ(ACAPI_GeoLocation_GetPlaceSets(&place), NoError);
+    EXPECT_EQ(place.north, 80 * kDeg);
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.x, -5);
+    EXPECT_EQ(host.GeoLocation().geoReferenceData.name.ToUtf8(), "S-JTSK");
+
+    place.north = 70 * kDeg;
+    ASSERT_EQ(ACAPI_GeoLocation_ChangePlaceSets(&place), NoError);
+    API_GeoLocation again{};
+    ASSERT_EQ(ACAPI_GeoLocation_GetGeoLocation(&again), NoError);
+    EXPECT_EQ(again.placeInfo.north, 70 * kDeg);
+    EXPECT_EQ(again.surveyPointPosition.x, -5);  // a place write leaves the survey point
+}
+
+TEST_F(Api, AReservedLocationCannotBeChanged) {
+    host.NewProject(50.0875, 14.4214, 90);
+    bool interactive = false;
+    EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), NoError);
+    host.SetReserved(true);
+    EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), APIERR_NOACCESSRIGHT);
+    EXPECT_TRUE(host.HostMessages().empty());  // the quiet path: nobody is told
+    interactive = true;
+    EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), APIERR_NOACCESSRIGHT);
+    EXPECT_EQ(host.HostMessages().size(), 1u);  // the host tells the user itself
+    API_PlaceInfo place = host.Place();
+    place.north = 10 * kDeg;
+    EXPECT_EQ(ACAPI_GeoLocation_ChangePlaceSets(&place), APIERR_NOACCESSRIGHT);
+    API_GeoLocation geo = host.GeoLocation();
+    geo.placeInfo.north = 10 * kDeg;
+    EXPECT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), APIERR_NOACCESSRIGHT);
+    EXPECT_DOUBLE_EQ(host.NorthDeg(), 90);
+    host.SetReserved(false);
+    EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), NoError);
+}
+
+TEST_F(Api, ASunOfMode1FollowsTheNorthAndTheHostDerivesIt) {
+    host.NewProject(50.0875, 14.4214, 90);
+    const API_SunAngleSettings before = host.Projection().u.sunAngSets;
+    ASSERT_EQ(before.sunMode, 1);
+    host.SetNorthDeg(80);
+    const API_SunAngleSettings after = host.Projection().u.sunAngSets;
+    // The sun stays where it is in the sky; on the plan it turns with the north.
+    EXPECT_NEAR(std::remainder(after.sunAngXY - before.sunAngXY, 2 * M_PI), -10 * kDeg, 1e-9);
+    EXPECT_DOUBLE_EQ(after.sunAngZ, before.sunAngZ);
+
+    API_3DProjectionInfo p{};
+    ASSERT_EQ(ACAPI_View_Get3DProjectionSets(&p), NoError);
+    p.u.sunAngSets.sunAngXY = 0.5;  // mode 1: not the caller's to give
+    bool changed = true;
+    ASSERT_EQ(ACAPI_View_Change3DProjectionSets(&p, &changed), NoError);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(host.Projection().u.sunAngSets.sunAngXY, after.sunAngXY);
+    p.u.sunAngSets.sunMode = 0;
+    ASSERT_EQ(ACAPI_View_Change3DProjectionSets(&p, &changed), NoError);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(host.Projection().u.sunAngSets.sunAngXY, 0.5);
+    host.SetNorthDeg(70);
+    EXPECT_EQ(host.Projection().u.sunAngSets.sunAngXY, 0.5);  // another mode stays put
+}
+
+TEST_F(Api, ProjectEventsReachTheHandlerOnlyForItsMask) {
+    ASSERT_EQ(ACAPI_ProjectOperation_CatchProjectEvent(APINotify_Open | APINotify_Close, OnProject),
+              NoError);
+    host.NewProject(50, 14, 90);  // New: not asked for
+    const std::string file = testing::TempDir() + "api-events.json";
+    ASSERT_TRUE(host.SaveProject(file, nullptr));
+    ASSERT_TRUE(host.OpenProject(file, nullptr));  // closes the open one first
+    host.CloseProject();
+    host.SendProjectEvent(APINotify_New);  // raw: whatever the mask
+    EXPECT_EQ(gEvents,
+              (std::vector<std::string>{"project 32", "project 4", "project 32", "project 1"}));
+    EXPECT_FALSE(host.ProjectOpen());
+    gEvents.clear();
+    ASSERT_EQ(ACAPI_ProjectOperation_CatchProjectEvent(0x90027, nullptr), NoError);
+    host.NewProject(50, 14, 90);
+    EXPECT_TRUE(gEvents.empty());
+}
+
+TEST_F(Api, OpeningAViewSendsItsEventAndMakesItsWindowCurrent) {
+    host.NewProject(50.0875, 14.4214, 90);
+    ASSERT_EQ(ACAPI_ProjectOperation_CatchProjectEvent(0x90027, OnProject), NoError);
+    ASSERT_EQ(ACAPI_Notification_CatchViewEvent(8, API_PublicViewMap, OnView), NoError);
+    host.AddView("Půdorys");
+    const std::string first = "Půdorys";
+    host.AddView("Situace", &first);
+    host.AddView("Řez");
+    const auto views = host.Views();
+
+    ASSERT_TRUE(host.OpenView("Půdorys"));
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"view 8 map 2 Půdorys", "project 524288"}));
+    API_WindowInfo w{};
+    ASSERT_EQ(ACAPI_Window_GetCurrentWindow(&w), NoError);
+    EXPECT_EQ(sim::Host::WindowKey(w), sim::Host::WindowKey(views[0].window));
+
+    gEvents.clear();
+    ASSERT_TRUE(host.OpenView("Situace"));  // same database: the window stays current
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"view 8 map 2 Situace"}));
+
+    gEvents.clear();
+    EXPECT_FALSE(host.ActivateWindow("Řez"));  // never opened: no tab to click
+    host.ActivateOtherWindow();
+    ASSERT_TRUE(host.ActivateWindow("Situace"));
+    ASSERT_TRUE(host.ActivateWindow("Situace"));  // already current: nothing
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"project 524288", "project 524288"}));
+    ASSERT_EQ(ACAPI_Window_GetCurrentWindow(&w), NoError);
+    EXPECT_EQ(sim::Host::WindowKey(w), sim::Host::WindowKey(views[1].window));
+
+    gEvents.clear();
+    host.SendViewEvent(4, &views[2].name);
+    host.SendViewEvent(8, nullptr);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"view 4 map 2 Řez", "view null"}));
+}
+
+TEST_F(Api, TheNavigatorItemCarriesNameAndWindow) {
+    host.NewProject(50, 14, 90);
+    const std::string longName(300, 'x');
+    host.AddView("Řez A-A");
+    host.AddView(longName);
+    const auto views = host.Views();
+    API_NavigatorItem item{};
+    const API_Guid g = APIGuidFromString(views[0].guid.c_str());
+    ASSERT_EQ(ACAPI_Navigator_GetNavigatorItem(&g, &item), NoError);
+    EXPECT_EQ(GS::UniString(item.uName).ToUtf8(), "Řez A-A");
+    EXPECT_EQ(APIGuidToString(item.guid).ToUtf8(), views[0].guid);
+    EXPECT_EQ(sim::Host::WindowKey(item.db), sim::Host::WindowKey(views[0].window));
+    const API_Guid g2 = APIGuidFromString(views[1].guid.c_str());
+    ASSERT_EQ(ACAPI_Navigator_GetNavigatorItem(&g2, &item), NoError);
+    EXPECT_EQ(GS::UniString(item.uName).GetLength(), USize(API_UniLongNameLen - 1));
+    const API_Guid unknown = APIGuidFromString("00000000-0000-4000-8000-000000000001");
+    EXPECT_EQ(ACAPI_Navigator_GetNavigatorItem(&unknown, &item), APIERR_BADID);
+    EXPECT_EQ(ACAPI_Navigator_GetNavigatorItem(nullptr, &item), APIERR_BADPARS);
+}
+
+GSErrCode gMenuSeen = 0;
+GSErrCode OnMenu(const API_MenuParams* p) {
+    gMenuSeen = p->menuItemRef.menuResID * 10 + p->menuItemRef.itemIndex;
+    return NoError;
+}
+
+TEST_F(Api, MenusKeepPositionsHandlersAndTheCheckBit) {
+    const auto dir = AddOnFolder("menus");
+    std::ofstream(dir / "RINT" / "Menus.json")
+        << R"({"strings": {"32500": ["Sever: přepnout"], "32501": ["Paleta"]}})";
+    host.AttachInProcess(sim::Entries{}, dir.string());
+    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32500, 0, 5, 0), NoError);
+    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32501, 0, 12, 0), NoError);
+    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32501, 0, 12, 0), APIERR_GENERAL);
+    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32502, 0, 12, 0), APIERR_BADID);  // no such resource
+    EXPECT_EQ(host.MenuResIDs(), (std::vector<short>{32500, 32501}));
+    EXPECT_EQ(host.MenuPosition(32501), 12);
+    EXPECT_EQ(host.MenuText(32500), "Sever: přepnout");
+    EXPECT_EQ(ACAPI_MenuItem_InstallMenuHandler(32502, OnMenu), APIERR_BADID);
+    ASSERT_EQ(ACAPI_MenuItem_InstallMenuHandler(32500, OnMenu), NoError);
+    EXPECT_TRUE(host.ChooseMenu(32500));
+    EXPECT_EQ(gMenuSeen, 325001);
+    EXPECT_FALSE(host.ChooseMenu(32502));
+
+    const API_MenuItemRef ref{32500, 1, 0};
+    GSFlags flags = 0xFFFF;
+    ASSERT_EQ(ACAPI_MenuItem_GetMenuItemFlags(&ref, &flags), NoError);
+    EXPECT_EQ(flags, 0u);
+    flags |= API_MenuItemChecked;
+    ASSERT_EQ(ACAPI_MenuItem_SetMenuItemFlags(&ref, &flags), NoError);
+    EXPECT_EQ(host.MenuFlags(32500), API_MenuItemChecked);
+    EXPECT_EQ(host.MenuFlags(32501), 0u);
+    GS::UniString text;
+    ASSERT_EQ(ACAPI_MenuItem_GetMenuItemFlags(&ref, &flags, &text), NoError);
+    EXPECT_EQ(text.ToUtf8(), "Sever: přepnout");
+    const API_MenuItemRef unknown{32502, 1, 0};
+    EXPECT_EQ(ACAPI_MenuItem_GetMenuItemFlags(&unknown, &flags), APIERR_BADID);
+
+    flags = API_MenuItemDisabled;
+    ASSERT_EQ(ACAPI_MenuItem_SetMenuItemFlags(&ref, &flags), NoError);
+    gMenuSeen = 0;
+    EXPECT_TRUE(host.ChooseMenu(32500));
+    EXPECT_EQ(gMenuSeen, 0);  // a disabled command cannot be chosen
+}
+
+TEST_F(Api, ReportLinesKeepTheirTextAndAlertFlag) {
+    std::vector<std::string> sunk;
+    host.OnReport([&](const sim::ReportLine& l) {
+        sunk.push_back((l.alert ? "alert " : "report ") + l.text);
+    });
+    ACAPI_WriteReport(GS::UniString("vexal. Azimora: kartografický sever 90,00°."), false);
+    ACAPI_WriteReport(GS::UniString("100% as written"), true);
+    ASSERT_EQ(host.Reports().size(), 2u);
+    EXPECT_FALSE(host.Reports()[0].alert);
+    EXPECT_TRUE(host.Reports()[1].alert);
+    EXPECT_EQ(sunk, (std::vector<std::string>{"report vexal. Azimora: kartografický sever 90,00°.",
+                                              "alert 100% as written"}));
+    host.OnReport(nullptr);
+}
+
+TEST_F(Api, PreferencesOutliveTheRun) {
+    const std::string file = testing::TempDir() + "api-prefs/prefs.json";
+    std::filesystem::remove_all(testing::TempDir() + "api-prefs");
+    host.SetPreferencesFile(file);
+    Int32 version = -1;
+    GSSize size = -1;
+    ASSERT_EQ(ACAPI_GetPreferences(&version, &size, nullptr), NoError);
+    EXPECT_EQ(version, 0);
+    EXPECT_EQ(size, 0);
+    char record[24] = "0.2";
+    ASSERT_EQ(ACAPI_SetPreferences(1, 24, record), NoError);
+
+    host.Reset(false);  // a new run
+    host.SetPreferencesFile(file);
+    ASSERT_EQ(ACAPI_GetPreferences(&version, &size, nullptr), NoError);
+    EXPECT_EQ(version, 1);
+    EXPECT_EQ(size, 24);
+    char back[24];
+    std::memset(back, 'x', sizeof back);
+    ASSERT_EQ(ACAPI_GetPreferences(&version, &size, back), NoError);
+    EXPECT_EQ(std::memcmp(back, record, 24), 0);
+    // A size passed in bounds the copy.
+    char small[8];
+    std::memset(small, 'x', sizeof small);
+    size = 2;
+    ASSERT_EQ(ACAPI_GetPreferences(&version, &size, small), NoError);
+    EXPECT_EQ(std::string(small, 3), std::string("0.x"));
+    EXPECT_EQ(size, 24);
+    EXPECT_EQ(ACAPI_SetPreferences(1, 4, nullptr), APIERR_BADPARS);
+    EXPECT_EQ(ACAPI_GetPreferences(nullptr, &size, nullptr), APIERR_BADPARS);
+}
+
+GSErrCode gPaletteSeen = 0;
+GSErrCode OnPalette(Int32 ref, API_PaletteMessageID id, GS::IntPtr param) {
+    gPaletteSeen = ref * 10 + Int32(id);
+    if (id == APIPalMsg_IsPaletteVisible && param != 0)
+        *reinterpret_cast<bool*>(param) = true;
+    return NoError;
+}
+
+TEST_F(Api, PalettesAreRegisteredAndGetTheHostsMessages) {
+    const API_Guid guid = APIGuidFromString("0D9B0C8E-4A9E-4C55-9E0B-6B2C8F4A1E23");
+    EXPECT_EQ(ACAPI_RegisterModelessWindow(7, OnPalette, 1015, guid), NoError);
+    EXPECT_EQ(ACAPI_RegisterModelessWindow(7, OnPalette, 1015, guid), APIERR_GENERAL);
+    EXPECT_TRUE(host.PaletteRegistered(7));
+    EXPECT_EQ(host.PaletteFlags(7), 1015u);
+    bool visible = false;
+    EXPECT_EQ(host.SendPaletteMessage(APIPalMsg_IsPaletteVisible, GS::IntPtr(&visible)), NoError);
+    EXPECT_EQ(gPaletteSeen, 77);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(ACAPI_UnregisterModelessWindow(7), NoError);
+    EXPECT_EQ(ACAPI_UnregisterModelessWindow(7), APIERR_BADID);
+    EXPECT_FALSE(host.SendPaletteMessage(APIPalMsg_ClosePalette, 0).has_value());
+}
+
+TEST_F(Api, ResourcesMergeOverFilesAndStringsCountFromOne) {
+    const auto dir = AddOnFolder("res");
+    std::ofstream(dir / "RFIX" / "Fix.json")
+        << R"({"moduleId": {"developerId": 5, "localId": 6}, "icons": {"10003": "Images/north.png"}})";
+    std::ofstream(dir / "RINT" / "cs" / "Texts.json")
+        << R"({"strings": {"32000": ["vexal. Azimora", "Popis"]}, "dialogs": {"32600": {"title": "Sever"}}})";
+    std::ofstream(dir / "RINT" / "cs" / "Twice.json") << R"({"strings": {"32000": ["jinak"]}})";
+    std::ofstream(dir / "RINT" / "Broken.json") << "{ nope";
+    host.AttachInProcess(sim::Entries{}, dir.string());
+    const GSResModule mod = host.AddOnResModule();
+    EXPECT_EQ(host.AddOnModuleId().developerID, 5u);
+    EXPECT_EQ(host.AddOnModuleId().localID, 6u);
+
+    GS::UniString s("before");
+    EXPECT_TRUE(RSGetIndString(&s, 32000, 2, mod));
+    EXPECT_EQ(s.ToUtf8(), "Popis");
+    EXPECT_TRUE(RSGetIndString(&s, 32000, 1, mod));
+    EXPECT_EQ(s.ToUtf8(), "vexal. Azimora");  // the first definition stays
+    for (Int32 index : {0, 3}) {
+        GS::UniString keep("keep");
+        EXPECT_FALSE(RSGetIndString(&keep, 32000, index, mod));
+        EXPECT_EQ(keep.ToUtf8(), "keep");
+    }
+    EXPECT_FALSE(RSGetIndString(&s, 32001, 1, mod));
+    EXPECT_FALSE(RSGetIndString(&s, 32000, 1, mod + 1000));
+
+    ASSERT_NE(sim::FindResource(mod, "dialogs", 32600), nullptr);
+    EXPECT_EQ(sim::FindResource(mod, "dialogs", 32600)->at("title"), "Sever");
+    EXPECT_EQ(sim::ResourcePath(mod, "icons", 10003, "Images/north.png"),
+              dir / "RFIX" / "Images/north.png");
+    EXPECT_EQ(sim::ResourceFolder(mod), dir);
+    // The duplicate and the broken file are the add-on's faults; the host says so.
+    int problems = 0;
+    for (const std::string& m : host.HostMessages())
+        problems += m.rfind("resource problem: ", 0) == 0;
+    EXPECT_EQ(problems, 2);
+}
+
+}  // namespace
