@@ -4,6 +4,7 @@
 #include "Src/Glue.hpp"
 
 #include "AzimoraVersion.hpp"
+#include "palette/Palette.hpp"
 #include "update/Settings.hpp"
 #include "update/Update.hpp"
 
@@ -13,7 +14,7 @@
 //   1. the palette's GUID, PaletteGuid: defined here, before the view globals;
 //   2. the view-tracking globals gView and gViewByDb.
 
-// Palette: PaletteGuid is defined here.
+const GS::Guid PaletteGuid("324B2B96-EE0F-4EE0-92E5-D42E0CF84A90");
 
 OpenView gView;
 std::map<std::string, OpenView> gViewByDb;
@@ -24,6 +25,7 @@ constexpr short kMenuItem = 1;
 constexpr APIMenuCodeID kToggleMenuPosition = 5;
 constexpr APIMenuCodeID kPaletteMenuPosition = 12;
 constexpr GSResID kNameStrings = 32000;
+constexpr GSFlags kPaletteWindowFlags = 1015;
 
 constexpr GSFlags kProjectEvents = APINotify_New | APINotify_NewAndReset | APINotify_Open |
                                    APINotify_Close | APINotify_TeamworkChangesReceived |
@@ -74,9 +76,9 @@ GSErrCode Initialize(void) {
     GSErrCode err = ACAPI_MenuItem_InstallMenuHandler(kToggleMenuResID, MenuCommandHandler);
     if (err == NoError)
         err = ACAPI_MenuItem_InstallMenuHandler(kPaletteMenuResID, MenuCommandHandler);
-    // Palette: err = ACAPI_RegisterModelessWindow(PaletteRefId(),
-    // PaletteControlCallBack, 1015, GSGuid2APIGuid(PaletteGuid)) comes here,
-    // if err is still NoError.
+    if (err == NoError)
+        err = ACAPI_RegisterModelessWindow(PaletteRefId(), PaletteControlCallBack,
+                                           kPaletteWindowFlags, GSGuid2APIGuid(PaletteGuid));
     if (err == NoError)
         err = vexal::update::Install(UpdateConfig);
     if (err != NoError)
@@ -96,8 +98,8 @@ GSErrCode Initialize(void) {
 GSErrCode FreeData(void) {
     // First, so that the worker is joined before anything it might reach goes.
     vexal::update::Stop();
-    // Palette: ACAPI_UnregisterModelessWindow(PaletteRefId()) comes here.
-    // Palette: DestroyPalette() comes here.
+    (void)ACAPI_UnregisterModelessWindow(PaletteRefId());
+    DestroyPalette();
     return NoError;
 }
 
@@ -111,8 +113,7 @@ GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
             Toggle(true);
             break;
         case kPaletteMenuResID:
-            // Palette: DestroyPalette() if the palette exists and is visible
-            // or docked, otherwise ShowPalette(), comes here.
+            PaletteCommand();
             break;
         default:
             break;

@@ -4,6 +4,7 @@
 
 #include "Src/Glue.hpp"
 #include "geodesy/NorthAngles.hpp"
+#include "palette/Palette.hpp"
 
 namespace {
 
@@ -111,7 +112,7 @@ void Toggle(bool interactive) {
                        "je třeba ho rezervovat).",
                    false);
         }
-        // Palette: RefreshPalette() comes here.
+        RefreshPalette();
         return;
     }
     API_PlaceInfo place{};
@@ -124,13 +125,13 @@ void Toggle(bool interactive) {
     const azm::Step step = azm::Toggle(st, north, place.latitude, place.longitude);
     (void)Apply(step, north, st, interactive);
     UpdateMenuCheck();
-    // Palette: RefreshPalette() comes here.
+    RefreshPalette();
 }
 
 void SetCartoNorth(double cartoNorth) {
     API_PlaceInfo place{};
     if (!CanChange(true) || !ReadPlace(place)) {
-        // Palette: RefreshPalette() comes here.
+        RefreshPalette();
         return;
     }
     const azm::State st = LoadState();
@@ -140,5 +141,5 @@ void SetCartoNorth(double cartoNorth) {
         return;
     const azm::Step step = azm::SetCarto(st, cartoNorth, place.latitude, place.longitude);
     (void)Apply(step, north, st, true);
-    // Palette: RefreshPalette() comes here.
+    RefreshPalette();
 }

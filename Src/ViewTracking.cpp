@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Src/Glue.hpp"
+#include "palette/Palette.hpp"
 
 namespace {
 
@@ -23,7 +24,7 @@ void CurrentWindowChanged() {
         return;
     gView = candidate;
     ApplyViewMode();
-    // Palette: RefreshPalette() comes here.
+    RefreshPalette();
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent) {
     gViewByDb[DbKey(item.db)] = view;
     gView = view;
     ApplyViewMode();
-    // Palette: RefreshPalette() comes here.
+    RefreshPalette();
     return NoError;
 }
 
@@ -58,7 +59,7 @@ GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 /*param*/) {
         case APINotify_TeamworkChangesReceived:
             // The store may hold another project's records now.
             UpdateMenuCheck();
-            // Palette: RefreshPalette() comes here.
+            RefreshPalette();
             break;
         case APINotify_Close:
             vexal::SetMenuCheck(kToggleMenuResID, false, 1);

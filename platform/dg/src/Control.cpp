@@ -243,11 +243,11 @@ WindowId NextWindowId() {
     return NextSerial();
 }
 
-Outcome Type(WindowId window, short item, const std::string& utf8) {
+Outcome Type(WindowId window, short item, const std::string& utf8, bool selectAll) {
     Target t = InputTarget(window, item, "RealEdit");
     if (t.window == nullptr)
         return t.refusal;
-    TypeInto(t.window, item, utf8);
+    TypeInto(t.window, item, utf8, selectAll);
     return Delivered();
 }
 

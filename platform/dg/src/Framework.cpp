@@ -426,11 +426,11 @@ bool ParseEditText(const std::string& text, double& value) {
     return true;
 }
 
-void TypeInto(Window* window, short itemId, const std::string& utf8) {
+void TypeInto(Window* window, short itemId, const std::string& utf8, bool selectAll) {
     // One keystroke per character; a UTF-8 sequence is one character.
     const dgsim::WindowId serial = window->serial;
     std::size_t i = 0;
-    bool first = true;
+    bool first = selectAll;
     while (i < utf8.size()) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
         const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;

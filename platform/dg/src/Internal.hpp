@@ -198,7 +198,7 @@ bool NotifyMouse(ItemState* item, int kind, Point at);
 
 // RealEdit text: what a typed text stands for, and what a value shows.
 bool ParseEditText(const std::string& text, double& value);
-void TypeInto(Window* window, short item, const std::string& utf8);
+void TypeInto(Window* window, short item, const std::string& utf8, bool selectAll);
 void SetEditValue(ItemState& item, double value);
 
 std::string Utf8(const GS::UniString& text);

@@ -1,0 +1,233 @@
+// The simulated dialog framework on its own, with the add-on's dialog
+// resources: binding, values, observers, modal dialogs and alerts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dgsim/Control.hpp"
+#include "sim/Host.hpp"
+#include "sim/Resources.hpp"
+#include "standin/DG.hpp"
+
+namespace {
+
+class FrameworkTest : public ::testing::Test {
+  protected:
+    GSResModule module = 0;
+    void SetUp() override {
+        sim::Host::Instance().Reset(false);
+        dgsim::Reset();
+        std::vector<std::string> problems;
+        module = sim::LoadResources(AZM_RESOURCE_DIR, &problems);
+        ASSERT_TRUE(problems.empty()) << problems.front();
+    }
+    void TearDown() override {
+        sim::UnloadResources(module);
+        dgsim::Reset();
+    }
+};
+
+const GS::Guid kGuid("11111111-2222-3333-4444-555555555555");
+
+class TestPalette : public DG::Palette, public DG::RealEditObserver, public DG::CheckItemObserver {
+  public:
+    explicit TestPalette(GSResModule m)
+        : DG::Palette(m, 32600, m, kGuid), edit(GetReference(), 3), check(GetReference(), 5) {
+        edit.Attach(*this);
+        check.Attach(*this);
+    }
+    void RealEditChanged(const DG::RealEditChangeEvent& ev) override {
+        EXPECT_EQ(ev.GetSource(), &edit);
+        values.push_back(edit.GetValue());
+    }
+    void CheckItemChanged(const DG::CheckItemChangeEvent& ev) override {
+        EXPECT_EQ(ev.GetSource(), &check);
+        ++checks;
+    }
+    dgsim::WindowId Id() const { return *dgsim::FindPalette(kGuid); }
+
+    DG::RealEdit edit;
+    DG::CheckBox check;
+    std::vector<double> values;
+    int checks = 0;
+};
+
+TEST_F(FrameworkTest, ItemsBindByNumberAndKind) {
+    TestPalette palette(module);
+    EXPECT_EQ(palette.edit.GetWidth(), 106);
+    EXPECT_THROW(DG::LeftText(palette.GetReference(), 3), DG::Exception);  // a RealEdit
+    EXPECT_THROW(DG::LeftText(palette.GetReference(), 99), DG::Exception);
+    EXPECT_NO_THROW(DG::Item(palette.GetReference(), 3));
+    EXPECT_THROW(DG::ModalDialog(module, 32599, module), DG::Exception);
+}
+
+TEST_F(FrameworkTest, ARealEditGivesBackExactlyWhatWasSetOrTyped) {
+    TestPalette palette(module);
+    const double odd = 0.1 + 0.2;
+    palette.edit.SetValue(odd);
+    EXPECT_EQ(palette.edit.GetValue(), odd);
+    EXPECT_EQ(dgsim::DescribeItem(palette.Id(), 3)->text, "0,30°");
+
+    palette.Show();
+    palette.BeginEventProcessing();
+    struct Case {
+        std::string typed;
+        std::optional<double> value;  // after the last keystroke; none: as before
+        std::size_t events;           // one per keystroke
+    };
+    const std::vector<Case> cases = {
+        {"12,5", 12.5, 4},        {"-7.25°", -7.25, 6},
+        {"1e5", 1.0, 3},  // no exponents: the field keeps the last number
+        {"abc", std::nullopt, 3}, {"0.1", 0.1, 3},
+    };
+    double before = odd;
+    for (const Case& c : cases) {
+        palette.values.clear();
+        ASSERT_TRUE(dgsim::Type(palette.Id(), 3, c.typed));
+        EXPECT_EQ(palette.edit.GetValue(), c.value.value_or(before)) << c.typed;
+        EXPECT_EQ(dgsim::DescribeItem(palette.Id(), 3)->text, c.typed);
+        EXPECT_EQ(palette.values.size(), c.events) << c.typed;
+        before = palette.edit.GetValue();
+    }
+}
+
+TEST_F(FrameworkTest, OwnWritesSendChangeEventsOnlyWhileEventsAreProcessed) {
+    TestPalette palette(module);
+    palette.edit.SetValue(5);
+    palette.check.SetState(true);
+    EXPECT_TRUE(palette.values.empty());
+    EXPECT_EQ(palette.checks, 0);
+    palette.BeginEventProcessing();
+    palette.edit.SetValue(5);  // unchanged: no event
+    palette.edit.SetValue(6);
+    palette.check.SetState(true);
+    palette.check.SetState(false);
+    EXPECT_EQ(palette.values, std::vector<double>{6});
+    EXPECT_EQ(palette.checks, 1);
+}
+
+TEST_F(FrameworkTest, InputReachesOnlyAShownWindowThatProcessesEventsAndAnEnabledItem) {
+    TestPalette palette(module);
+    const dgsim::WindowId id = palette.Id();
+    EXPECT_FALSE(dgsim::ClickCheck(id, 5));  // hidden
+    palette.Show();
+    EXPECT_FALSE(dgsim::ClickCheck(id, 5));  // no event processing yet
+    palette.BeginEventProcessing();
+    palette.check.Disable();
+    EXPECT_FALSE(dgsim::ClickCheck(id, 5));
+    palette.check.Enable();
+    palette.DisableItems();
+    EXPECT_FALSE(palette.check.IsEnabled());
+    EXPECT_FALSE(dgsim::ClickCheck(id, 5));
+    palette.EnableItems();
+    EXPECT_TRUE(dgsim::ClickCheck(id, 5));
+    EXPECT_TRUE(palette.check.GetState());
+    EXPECT_EQ(palette.checks, 1);
+    EXPECT_FALSE(dgsim::ClickCheck(id, 3));  // not a check box
+}
+
+TEST_F(FrameworkTest, AnObserverThatGoesAwayIsDetached) {
+    TestPalette palette(module);
+    palette.Show();
+    palette.BeginEventProcessing();
+    int clicks = 0;
+    {
+        struct Counter : DG::CheckItemObserver {
+            int* n;
+            explicit Counter(int* count) : n(count) {}
+            void CheckItemChanged(const DG::CheckItemChangeEvent&) override { ++*n; }
+        } counter(&clicks);
+        palette.check.Attach(counter);
+        ASSERT_TRUE(dgsim::ClickCheck(palette.Id(), 5));
+    }
+    ASSERT_TRUE(dgsim::ClickCheck(palette.Id(), 5));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(palette.checks, 2);
+}
+
+TEST_F(FrameworkTest, AWindowThatGoesAwayTakesNoMoreInput) {
+    auto palette = std::make_unique<TestPalette>(module);
+    const dgsim::WindowId id = palette->Id();
+    palette.reset();
+    EXPECT_FALSE(dgsim::Describe(id).has_value());
+    EXPECT_FALSE(dgsim::ClickCheck(id, 5));
+}
+
+// A notice-like dialog: two buttons and a link.
+class Notice : public DG::ModalDialog,
+               public DG::ButtonItemObserver,
+               public DG::StaticTextObserver {
+  public:
+    explicit Notice(GSResModule m)
+        : DG::ModalDialog(m, 32620, m),
+          dismiss(GetReference(), 1),
+          link(GetReference(), 2),
+          remember(GetReference(), 3) {
+        link.SetText("odkaz");
+        link.SetFontStyle(DG::Font::Style(0x30));
+        link.SetTextColor(Gfx::Color(0, 90, 200, 255));
+        dismiss.Attach(*this);
+        remember.Attach(*this);
+        link.Attach(*this);
+    }
+    void ButtonClicked(const DG::ButtonClickEvent& ev) override {
+        clicked.push_back(ev.GetSource() == &remember ? "remember" : "dismiss");
+        PostCloseRequest(Accept);
+    }
+    void StaticTextClicked(const DG::StaticTextClickEvent& ev) override {
+        if (ev.GetSource() == &link)
+            clicked.push_back("link");
+    }
+
+    DG::Button dismiss;
+    DG::LeftText link;
+    DG::Button remember;
+    std::vector<std::string> clicked;
+};
+
+TEST_F(FrameworkTest, AModalDialogRunsUntilAClickPostsItsClose) {
+    struct Case {
+        std::vector<short> answer;
+        bool accepted;
+        std::vector<std::string> clicked;
+    };
+    const std::vector<Case> cases = {
+        {{2, 2, 3}, true, {"link", "link", "remember"}},
+        {{1, 3}, true, {"dismiss"}},  // nothing after the close
+        {{}, false, {}},              // Escape
+        {{2}, false, {"link"}},
+    };
+    for (const Case& c : cases) {
+        Notice notice(module);
+        dgsim::QueueModalAnswer(c.answer);
+        EXPECT_EQ(notice.Invoke(), c.accepted);
+        EXPECT_EQ(notice.clicked, c.clicked);
+        const auto shown = dgsim::LastModal();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->resId, 32620);
+        EXPECT_EQ(shown->result, c.accepted ? 1 : 2);
+        ASSERT_EQ(shown->items.size(), 5u);
+        EXPECT_EQ(shown->items[1].text, "odkaz");
+        EXPECT_EQ(shown->items[1].fontStyle, 0x30);
+        EXPECT_EQ(shown->items[1].textColor, std::optional<Gfx::Color>(Gfx::Color(0, 90, 200)));
+        EXPECT_EQ(shown->items[0].text, "Zavřít");
+    }
+}
+
+TEST_F(FrameworkTest, AnAlertIsAnsweredWithAButtonNumber) {
+    dgsim::QueueModalAnswer({2});
+    EXPECT_EQ(DG::InformationAlert("Nadpis", "Text", "Ano", "Ne"), 2);
+    EXPECT_EQ(DG::InformationAlert("Nadpis", "Text", "Ano", "", ""), 1);
+    dgsim::QueueModalAnswer({3});
+    EXPECT_EQ(DG::InformationAlert("Nadpis", "Text", "Ano", "Ne"), 1);  // no third button
+    ASSERT_EQ(dgsim::Modals().size(), 3u);
+    EXPECT_EQ(dgsim::Modals()[0].buttons, (std::vector<std::string>{"Ano", "Ne"}));
+    EXPECT_EQ(dgsim::Modals()[1].buttons, std::vector<std::string>{"Ano"});
+    EXPECT_EQ(dgsim::Modals()[0].result, 2);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The user's input on the palette: a typed north and its pause, the check
+// box, the view-mode pop-up, the help button, and the idle poll.
+#include "Fixture.hpp"
+
+namespace paltest {
+namespace {
+
+class InputTest : public PaletteTest {
+  protected:
+    void SetUp() override {
+        PaletteTest::SetUp();
+        Praha();
+        Open();
+    }
+};
+
+TEST_F(InputTest, ATypedNorthWaitsForAPauseOfMoreThan800ms) {
+    ASSERT_TRUE(dgsim::Type(Win(), kNorthEdit, "4"));
+    Advance(500ms);
+    Idle();
+    // The second keystroke starts the pause again.
+    ASSERT_TRUE(dgsim::Type(Win(), kNorthEdit, "5,5", false));
+    EXPECT_EQ(Value(), 45.5);
+    EXPECT_EQ(Text(kTrueNorth), "Použít skutečný sever (37,67°)");
+    Advance(800ms);
+    Idle();
+    EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
+    EXPECT_TRUE(host.Reports().empty());
+    Advance(1ns);
+    Idle();
+    EXPECT_NEAR(host.NorthDeg(), 45.5, 1e-9);
+    EXPECT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Value(), 45.5);
+    // Applied once only.
+    Advance(5s);
+    Idle();
+    EXPECT_EQ(Lines().size(), 1u);
+}
+
+TEST_F(InputTest, EveryKeystrokeIsAChangeTheLabelAndTheArrowFollow) {
+    const int drawnBefore = dgsim::UpdateCount(Win(), kArrow);
+    ASSERT_TRUE(dgsim::Type(Win(), kNorthEdit, "120"));
+    EXPECT_EQ(dgsim::UpdateCount(Win(), kArrow), drawnBefore + 3);
+    EXPECT_EQ(Text(kTrueNorth), "Použít skutečný sever (112,17°)");
+    EXPECT_EQ(Text(kNorthEdit), "120");
+}
+
+TEST_F(InputTest, ARefreshWhileTheTypedValueWaitsLeavesIt) {
+    host.AddView("Půdorys 1NP");
+    ASSERT_TRUE(dgsim::Type(Win(), kNorthEdit, "45"));
+    ASSERT_TRUE(host.OpenView("Půdorys 1NP"));  // refreshes the palette
+    EXPECT_EQ(Text(kViewText), "V zobrazení Půdorys 1NP:");
+    EXPECT_EQ(Value(), 45.0);
+    Advance(801ms);
+    Idle();
+    EXPECT_NEAR(host.NorthDeg(), 45.0, 1e-9);
+}
+
+TEST_F(InputTest, TheCheckBoxWithinThePauseAppliesTheTypedNorthFirst) {
+    ASSERT_TRUE(dgsim::Type(Win(), kNorthEdit, "45"));
+    Advance(300ms);
+    ASSERT_TRUE(dgsim::ClickCheck(Win(), kTrueNorth));
+    EXPECT_NEAR(host.NorthDeg(), 45.0 - 7.8331, 1e-9);
+    const auto rec = host.Record(kNorthRecord);
+    ASSERT_TRUE(rec.has_value());
+    EXPECT_EQ(rec->bytes.substr(0, 33), "AZM2 1 7.8331000000 45.0000000000");
+    ASSERT_EQ(Lines().size(), 2u);  // the typed north, then the toggle
+    EXPECT_NE(Lines()[1].find("skutečný sever 37,17°"), std::string::npos) << Lines()[1];
+    Advance(2s);
+    Idle();
+    EXPECT_EQ(Lines().size(), 2u);
+    EXPECT_TRUE(ItemOf(kTrueNorth).checked);
+}
+
+TEST_F(InputTest, TheCheckBoxDoesNotReadItsOwnStateTheToggleDecides) {
+    host.SetReserved(true);
+    ASSERT_TRUE(dgsim::ClickCheck(Win(), kTrueNorth));
+    EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
+    // The refused toggle refreshed the palette: the box shows the stored state.
+    EXPECT_FALSE(ItemOf(kTrueNorth).checked);
+}
+
+TEST_F(InputTest, TheViewModePopUpStoresTheModeAndTurnsTheNorth) {
+    const sim::View view = host.AddView("Situace");
+    ASSERT_TRUE(host.OpenView("Situace"));
+    ASSERT_TRUE(dgsim::ChoosePopUp(Win(), kModePopUp, 3));
+    EXPECT_NEAR(host.NorthDeg(), 82.1669, 1e-9);
+    const auto views = host.Record(kViewsRecord);
+    ASSERT_TRUE(views.has_value());
+    EXPECT_NE(views->bytes.find(view.guid + " 2\n"), std::string::npos);
+    EXPECT_EQ(ItemOf(kModePopUp).selected, 3);
+    EXPECT_TRUE(ItemOf(kTrueNorth).checked);
+    // Keep the north: the entry goes, the north stays.
+    ASSERT_TRUE(dgsim::ChoosePopUp(Win(), kModePopUp, 1));
+    EXPECT_FALSE(host.Record(kViewsRecord).has_value());
+    EXPECT_NEAR(host.NorthDeg(), 82.1669, 1e-9);
+}
+
+TEST_F(InputTest, HelpShowsTheNorthTextInAnAlertAndNothingElse) {
+    ASSERT_TRUE(dgsim::ClickButton(Win(), kHelp));
+    const auto alert = dgsim::LastModal();
+    ASSERT_TRUE(alert.has_value());
+    EXPECT_TRUE(alert->alert);
+    EXPECT_EQ(alert->title, "Nastavení severu");
+    EXPECT_EQ(alert->buttons, std::vector<std::string>{"Zavřít"});
+    EXPECT_EQ(alert->text.size(), 1092u);
+    // Four paragraphs, one empty line between each two.
+    std::vector<std::string> paragraphs;
+    std::size_t start = 0;
+    for (std::size_t at; (at = alert->text.find("\n\n", start)) != std::string::npos;
+         start = at + 2)
+        paragraphs.push_back(alert->text.substr(start, at - start));
+    paragraphs.push_back(alert->text.substr(start));
+    ASSERT_EQ(paragraphs.size(), 4u);
+    for (const std::string& p : paragraphs) {
+        EXPECT_FALSE(p.empty());
+        EXPECT_EQ(p.find('\n'), std::string::npos);
+    }
+    EXPECT_EQ(paragraphs[0].rfind("Kartografický (síťový) sever", 0), 0u);
+    EXPECT_TRUE(host.Reports().empty());
+    EXPECT_TRUE(Visible());
+}
+
+TEST_F(InputTest, TheIdlePollReadsThePlaceAtMostOnceASecond) {
+    Advance(1s);
+    Idle();  // the first poll after opening
+    host.TakeCalls();
+    for (int i = 0; i < 9; ++i) {
+        Advance(100ms);
+        Idle();
+    }
+    EXPECT_EQ(Count(host.TakeCalls(), "ACAPI_GeoLocation_GetPlaceSets"), 0);
+    Advance(100ms);
+    Idle();
+    auto calls = host.TakeCalls();
+    // The place key is the same: one read, no refresh (which would load the
+    // stored state as well).
+    EXPECT_EQ(Count(calls, "ACAPI_GeoLocation_GetPlaceSets"), 1);
+    EXPECT_EQ(Count(calls, "ACAPI_ModulData_Get"), 0);
+
+    host.SetNorthDeg(100.0);  // in the host's own location settings
+    Advance(999ms);
+    Idle();
+    EXPECT_EQ(Count(host.TakeCalls(), "ACAPI_GeoLocation_GetPlaceSets"), 0);
+    EXPECT_EQ(Value(), 90.0);
+    Advance(1ms);
+    Idle();
+    calls = host.TakeCalls();
+    EXPECT_EQ(Count(calls, "ACAPI_GeoLocation_GetPlaceSets"), 2);  // the poll and the refresh
+    EXPECT_NEAR(Value(), 100.0, 1e-9);
+}
+
+TEST_F(InputTest, AHiddenPaletteGetsNoIdleEvents) {
+    ASSERT_TRUE(dgsim::CloseBox(Win()));
+    host.TakeCalls();
+    Advance(5s);
+    Idle();
+    EXPECT_EQ(Count(host.TakeCalls(), "ACAPI_GeoLocation_GetPlaceSets"), 0);
+}
+
+TEST_F(InputTest, ATypedNorthIsNeverAppliedInTheMiddleOfADrag) {
+    ASSERT_TRUE(dgsim::Type(Win(), kNorthEdit, "45"));
+    // 160 by 160 item: straight left of the centre is 180.
+    ASSERT_TRUE(dgsim::MouseDown(Win(), kArrow, 10, 80));
+    Advance(2s);
+    Idle();
+    EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
+    EXPECT_TRUE(host.Reports().empty());
+    ASSERT_TRUE(dgsim::MouseUp(Win(), kArrow, 80, 10));
+    EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);  // released straight up: 90, shown already
+    ASSERT_TRUE(dgsim::MouseDown(Win(), kArrow, 10, 80));
+    ASSERT_TRUE(dgsim::MouseUp(Win(), kArrow, 10, 80));
+    EXPECT_NEAR(host.NorthDeg(), 180.0, 1e-9);
+    // The typed value was superseded, not kept for later.
+    Advance(2s);
+    Idle();
+    EXPECT_NEAR(host.NorthDeg(), 180.0, 1e-9);
+    EXPECT_EQ(Lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace paltest

@@ -1,0 +1,55 @@
+// The palette as the user sees it, rendered to an image.
+#include <cairo.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "Fixture.hpp"
+
+namespace paltest {
+namespace {
+
+using RenderTest = PaletteTest;
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel At(cairo_surface_t* s, int x, int y) {
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const auto* p = reinterpret_cast<const uint32_t*>(data + y * stride) + x;
+    return {int((*p >> 16) & 0xFF), int((*p >> 8) & 0xFF), int(*p & 0xFF)};
+}
+
+TEST_F(RenderTest, TheImageShowsTheWholePaletteWithTheArrowsTheAddOnDrew) {
+    Praha();
+    Open();
+    const std::string file = (std::filesystem::path(::testing::TempDir()) /
+                              ("azm-palette-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
+    std::string error;
+    ASSERT_TRUE(dgsim::RenderPng(Win(), file, 2.0, &error)) << error;
+    cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
+    ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
+    // The frame: the client area and a 22-pixel title bar, at twice the size.
+    EXPECT_EQ(cairo_image_surface_get_width(img), 2 * 260);
+    EXPECT_EQ(cairo_image_surface_get_height(img), 2 * (368 + 22));
+    // The primary arrow points up from the arrow item's centre: just above
+    // the centre, on its filled left half, the image is the arrow's blue.
+    const dgsim::ItemInfo arrow = ItemOf(kArrow);
+    const int cx = 2 * (arrow.x + arrow.width / 2) - 3;
+    const int cy = 2 * (22 + arrow.y + arrow.height / 2) - 40;
+    const Pixel p = At(img, cx, cy);
+    EXPECT_LT(std::abs(p.r - 47) + std::abs(p.g - 111) + std::abs(p.b - 208), 30)
+        << p.r << " " << p.g << " " << p.b;
+    // Off the arrows, inside the ring, the window's background.
+    const Pixel q = At(img, 2 * (arrow.x + 20), 2 * (22 + arrow.y + arrow.height / 2) + 60);
+    EXPECT_GT(q.r, 200);
+    EXPECT_EQ(q.r, q.b);
+    cairo_surface_destroy(img);
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace paltest
