@@ -2,6 +2,7 @@
 // geo-location, 3D sun, notifications, View Map, menus, report window,
 // preferences, palettes and resources.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -45,7 +46,8 @@ class Api : public testing::Test {
         gEvents.clear();
     }
     std::filesystem::path AddOnFolder(const std::string& name) const {
-        const auto dir = std::filesystem::path(testing::TempDir()) / ("api-" + name);
+        const auto dir = std::filesystem::path(testing::TempDir()) /
+                         ("api-" + std::to_string(getpid()) + "-" + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "RFIX");
         std::filesystem::create_directories(dir / "RINT" / "cs");
@@ -211,7 +213,8 @@ TEST_F(Api, ProjectEventsReachTheHandlerOnlyForItsMask) {
     ASSERT_EQ(ACAPI_ProjectOperation_CatchProjectEvent(APINotify_Open | APINotify_Close, OnProject),
               NoError);
     host.NewProject(50, 14, 90);  // New: not asked for
-    const std::string file = testing::TempDir() + "api-events.json";
+    const std::string file =
+        testing::TempDir() + "api-events-" + std::to_string(getpid()) + ".json";
     ASSERT_TRUE(host.SaveProject(file, nullptr));
     ASSERT_TRUE(host.OpenProject(file, nullptr));  // closes the open one first
     host.CloseProject();
@@ -341,8 +344,9 @@ TEST_F(Api, ReportLinesKeepTheirTextAndAlertFlag) {
 }
 
 TEST_F(Api, PreferencesOutliveTheRun) {
-    const std::string file = testing::TempDir() + "api-prefs/prefs.json";
-    std::filesystem::remove_all(testing::TempDir() + "api-prefs");
+    const std::string folder = testing::TempDir() + "api-prefs-" + std::to_string(getpid());
+    const std::string file = folder + "/prefs.json";
+    std::filesystem::remove_all(folder);
     host.SetPreferencesFile(file);
     Int32 version = -1;
     GSSize size = -1;

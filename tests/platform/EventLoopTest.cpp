@@ -1,6 +1,7 @@
 // CallFromEventLoop from other threads: queued, then delivered on the main
 // thread by the host's event loop, to the add-on the module id names.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -40,7 +41,9 @@ class EventLoop : public testing::Test {
         gCallbackResults.clear();
         host.Reset(false);
         // An add-on that knows itself by kSelf, attached without a module.
-        const auto dir = std::filesystem::path(testing::TempDir()) / "eventloop-addon";
+        // ctest runs tests side by side: each process has a folder of its own.
+        const auto dir = std::filesystem::path(testing::TempDir()) /
+                         ("eventloop-addon-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir / "RFIX");
         std::ofstream(dir / "RFIX" / "Id.json")
             << "{\"moduleId\": {\"developerId\": 1449551969, \"localId\": 1098014049}}";

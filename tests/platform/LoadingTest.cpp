@@ -2,6 +2,7 @@
 // module shows the host, the order of its entry functions, and the life of its
 // static objects.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -39,13 +40,13 @@ Output Capture(const std::string& command) {
 }
 
 std::string WriteScript(const std::string& name, const std::string& text) {
-    const std::string path = testing::TempDir() + name;
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
     std::ofstream(path) << text;
     return path;
 }
 
 Output RunHost(const std::string& script, const std::string& options = "") {
-    const std::string prefs = testing::TempDir() + "loading-prefs.json";
+    const std::string prefs = testing::TempDir() + std::to_string(getpid()) + "-loading-prefs.json";
     return Capture(std::string(AZM_HOST_RUNNER) + " --addon " + AZM_TEST_MODULE + " --prefs " +
                    prefs + " " + options + " --script " + script + " 2>&1");
 }

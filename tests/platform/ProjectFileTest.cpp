@@ -1,6 +1,7 @@
 // The project file: what is saved comes back exactly, the samples read as
 // they are described, and a broken file is refused without harm.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -15,7 +16,9 @@ constexpr double kDeg = 0.017453292519943295;
 class ProjectFile : public testing::Test {
   protected:
     void SetUp() override { host.Reset(false); }
-    std::string Temp(const std::string& name) const { return testing::TempDir() + "pf-" + name; }
+    std::string Temp(const std::string& name) const {
+        return testing::TempDir() + "pf-" + std::to_string(getpid()) + "-" + name;
+    }
     void Write(const std::string& path, const std::string& text) const {
         std::ofstream(path) << text;
     }
