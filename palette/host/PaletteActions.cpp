@@ -148,23 +148,27 @@ void PrintPalette(sim::ActionContext& ctx) {
               (info->visible ? "yes" : "no") + ", docked " + (info->docked ? "yes" : "no") +
               (info->itemsDisabled ? ", items disabled by the host" : ""));
     for (const dgsim::ItemInfo& item : info->items) {
-        std::string line = "palette item " + std::to_string(item.id) + " " + item.kind + ":";
-        if (item.kind != "UserItem" && item.kind != "IconItem" && item.kind != "IconButton")
-            line += " " + Quoted(item.text);
-        if (item.kind == "RealEdit")
-            line += " value " + Fixed(item.value);
-        if (item.kind == "CheckBox")
-            line += item.checked ? " checked" : " unchecked";
+        std::vector<std::string> parts;
         if (item.kind == "PopUp") {
-            line += " entry " + std::to_string(item.selected) + " of " +
-                    std::to_string(item.entries.size());
+            std::string entry = "entry " + std::to_string(item.selected) + " of " +
+                                std::to_string(item.entries.size());
             if (item.selected >= 1 && item.selected <= short(item.entries.size()))
-                line += " " + Quoted(item.entries[item.selected - 1]);
+                entry += " " + Quoted(item.entries[item.selected - 1]);
+            parts.push_back(entry);
+        } else if (item.kind == "IconItem" || item.kind == "IconButton") {
+            parts.push_back(item.icon.IsValid()
+                                ? "icon " + std::to_string(item.icon.GetResourceId())
+                                : "no icon");
+        } else if (item.kind != "UserItem") {
+            parts.push_back(Quoted(item.text));
         }
-        if (item.kind == "IconItem" || item.kind == "IconButton")
-            line += item.icon.IsValid() ? " icon " + std::to_string(item.icon.GetResourceId())
-                                        : " no icon";
-        line += item.enabled ? ", enabled" : ", disabled";
+        if (item.kind == "RealEdit")
+            parts.push_back("value " + Fixed(item.value));
+        if (item.kind == "CheckBox")
+            parts.push_back(item.checked ? "checked" : "unchecked");
+        parts.push_back(item.enabled ? "enabled" : "disabled");
+        std::string line = "palette item " + std::to_string(item.id) + " " + item.kind + ":";
+        for (std::size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? " " : ", ") + parts[i];
         ctx.Print(line);
     }
 }
