@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "update/Detail.hpp"
 #include "update/Settings.hpp"
@@ -154,6 +155,11 @@ GSErrCode PostToEventLoop(const API_ModulID& moduleId, GSType commandCode) {
     return ACAPI_AddOnAddOnCommunication_CallFromEventLoop(&moduleId, commandCode, kCommandVersion,
                                                            nullptr, true, nullptr);
 }
+
+// The worker may still read the seams while the state's destructor joins it
+// at exit, after a later-built static would be gone: nothing in them needs
+// destroying.
+static_assert(std::is_trivially_destructible_v<Seams>, "the seams outlive every reader");
 
 Seams& TheSeams() {
     static Seams seams;
