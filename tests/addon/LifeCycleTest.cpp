@@ -103,6 +103,17 @@ const StartFailure kStartFailures[] = {
     {"SecondMenu", "ACAPI_MenuItem_RegisterMenu", 2, true, {32500}},
     {"FirstHandler", "ACAPI_MenuItem_InstallMenuHandler", 1, false, {32500, 32501}},
     {"SecondHandler", "ACAPI_MenuItem_InstallMenuHandler", 2, false, {32500, 32501}},
+    {"UpdateService",
+     "ACAPI_AddOnAddOnCommunication_RegisterSupportedService",
+     1,
+     true,
+     {32500, 32501}},
+    {"PaletteWindow", "ACAPI_RegisterModelessWindow", 1, false, {32500, 32501}},
+    {"UpdateCommandHandler",
+     "ACAPI_AddOnIntegration_InstallModulCommandHandler",
+     1,
+     false,
+     {32500, 32501}},
 };
 
 TEST_P(StartFails, StopsAtTheFirstErrorAndHandsItOn) {

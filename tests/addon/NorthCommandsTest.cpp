@@ -118,6 +118,17 @@ void StoreAndWriteBackFail(sim::Host& h) {
     h.Fail("ACAPI_GeoLocation_ChangePlaceSets");
 }
 
+// As above, and the place settings cannot be read afterwards either: the
+// seventh read of the toggle is the one after the failed write-back (the
+// toggle's own, the old sun's, the read-back; again for the write-back, its
+// place write and read-back).
+void StoreWriteBackAndReadFail(sim::Host& h) {
+    StoreFails(h);
+    h.Fail("ACAPI_GeoLocation_GetGeoLocation", APIERR_GENERAL, false, 2);
+    h.Fail("ACAPI_GeoLocation_ChangePlaceSets");
+    h.Fail("ACAPI_GeoLocation_GetPlaceSets", APIERR_GENERAL, false, 7);
+}
+
 const double kNaN = std::nan("");
 
 const ToggleCase kToggleCases[] = {
@@ -165,6 +176,16 @@ const ToggleCase kToggleCases[] = {
      true,
      {{"vexal. Azimora: stav doplňku se nepodařilo uložit do projektu a původní sever 90,00° se "
        "nepodařilo vrátit; sever projektu je nyní 82,17°.",
+       true}},
+     82.1669,
+     std::nullopt,
+     false,
+     -kPragueConv},
+    {"StoreWriteBackAndReadFail",
+     StoreWriteBackAndReadFail,
+     true,
+     {{"vexal. Azimora: stav doplňku se nepodařilo uložit do projektu a původní sever 90,00° se "
+       "nepodařilo vrátit; sever projektu se nepodařilo přečíst.",
        true}},
      82.1669,
      std::nullopt,
