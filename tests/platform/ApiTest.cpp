@@ -347,7 +347,11 @@ TEST_F(Api, PreferencesOutliveTheRun) {
     const std::string folder = testing::TempDir() + "api-prefs-" + std::to_string(getpid());
     const std::string file = folder + "/prefs.json";
     std::filesystem::remove_all(folder);
+    const auto addOn = AddOnFolder("prefs-addon");
+    std::ofstream(addOn / "RFIX" / "Id.json")
+        << R"({"moduleId": {"developerId": 9, "localId": 10}})";
     host.SetPreferencesFile(file);
+    host.AttachInProcess(sim::Entries{}, addOn.string());
     Int32 version = -1;
     GSSize size = -1;
     ASSERT_EQ(ACAPI_GetPreferences(&version, &size, nullptr), NoError);
@@ -358,6 +362,7 @@ TEST_F(Api, PreferencesOutliveTheRun) {
 
     host.Reset(false);  // a new run
     host.SetPreferencesFile(file);
+    host.AttachInProcess(sim::Entries{}, addOn.string());
     ASSERT_EQ(ACAPI_GetPreferences(&version, &size, nullptr), NoError);
     EXPECT_EQ(version, 1);
     EXPECT_EQ(size, 24);
@@ -374,6 +379,16 @@ TEST_F(Api, PreferencesOutliveTheRun) {
     EXPECT_EQ(size, 24);
     EXPECT_EQ(ACAPI_SetPreferences(1, 4, nullptr), APIERR_BADPARS);
     EXPECT_EQ(ACAPI_GetPreferences(nullptr, &size, nullptr), APIERR_BADPARS);
+
+    // Another add-on has preferences of its own.
+    host.Reset(false);
+    host.SetPreferencesFile(file);
+    const auto other = AddOnFolder("prefs-other");
+    std::ofstream(other / "RFIX" / "Id.json")
+        << R"({"moduleId": {"developerId": 9, "localId": 11}})";
+    host.AttachInProcess(sim::Entries{}, other.string());
+    ASSERT_EQ(ACAPI_GetPreferences(&version, &size, nullptr), NoError);
+    EXPECT_EQ(size, 0);
 }
 
 GSErrCode gPaletteSeen = 0;

@@ -134,6 +134,22 @@ TEST(Loading, SwitchesSetBeforeLoadReachTheEntryFunctions) {
     EXPECT_NE(IndexOf(run, "entry FreeData: 0"), std::string::npos);
 }
 
+TEST(Loading, PreferencesSetBeforeLoadBelongToTheAddOnLoadedNext) {
+    const std::string prefs =
+        testing::TempDir() + std::to_string(getpid()) + "-before-load-prefs.json";
+    std::remove(prefs.c_str());
+    const std::string script = WriteScript("prefs.txt", "prefs set 1 0.2 6\nload\nprint prefs\n");
+    const Output first = Capture(std::string(AZM_HOST_RUNNER) + " --addon " + AZM_TEST_MODULE +
+                                 " --prefs " + prefs + " --script " + script + " 2>&1");
+    EXPECT_EQ(first.status, 0);
+    EXPECT_NE(IndexOf(first, "prefs: version 1 size 6 \"0.2\\0\\0\\0\""), std::string::npos);
+    // A second run finds them in the file.
+    const Output second =
+        Capture(std::string(AZM_HOST_RUNNER) + " --addon " + AZM_TEST_MODULE + " --prefs " + prefs +
+                " --script " + WriteScript("prefs2.txt", "print prefs\n") + " 2>&1");
+    EXPECT_NE(IndexOf(second, "prefs: version 1 size 6 \"0.2\\0\\0\\0\""), std::string::npos);
+}
+
 TEST(Loading, BadLinesAreNamedAndTheScriptGoesOn) {
     const Output run =
         RunHost(WriteScript("bad.txt", "echo one\nfrobnicate\nnew 50 14\necho two\n"));

@@ -286,9 +286,9 @@ std::string Host::Impl::PrefsKey() const {
 }
 
 void Host::Impl::LoadPrefsFile() {
-    prefs.clear();
     if (prefsFile.empty())
-        return;
+        return;  // kept in memory only, for this run
+    prefs.clear();
     std::ifstream in(prefsFile, std::ios::binary);
     if (!in)
         return;  // no file yet: nothing was ever stored
@@ -455,6 +455,11 @@ bool Adopt(Host::Impl& h, const Entries& entries, const std::string& folder, std
     h.addOnName.clear();
     h.addOnDescription.clear();
     h.LoadPrefsFile();
+    if (h.pendingPrefs) {
+        h.prefs[h.PrefsKey()] = *h.pendingPrefs;
+        h.pendingPrefs.reset();
+        h.SavePrefsFile();
+    }
     return true;
 }
 
@@ -1047,6 +1052,8 @@ void Host::SetPreferencesFile(const std::string& file) {
 }
 
 std::optional<Preferences> Host::StoredPreferences() const {
+    if (!impl->attached && impl->pendingPrefs)
+        return impl->pendingPrefs;
     auto it = impl->prefs.find(impl->PrefsKey());
     if (it == impl->prefs.end())
         return std::nullopt;
@@ -1054,6 +1061,10 @@ std::optional<Preferences> Host::StoredPreferences() const {
 }
 
 void Host::PutPreferences(const Preferences& prefs) {
+    if (!impl->attached) {
+        impl->pendingPrefs = prefs;  // the add-on's key is known only once it is loaded
+        return;
+    }
     impl->prefs[impl->PrefsKey()] = prefs;
     impl->SavePrefsFile();
 }

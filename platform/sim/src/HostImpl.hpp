@@ -118,6 +118,7 @@ struct Host::Impl {
     // ---- preferences, by add-on key
     std::string prefsFile;
     std::map<std::string, Preferences> prefs;
+    std::optional<Preferences> pendingPrefs;  // put while no add-on was attached: for the next one
 
     // ---- switches and the call log (any thread)
     struct FailRule {
