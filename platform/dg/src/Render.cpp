@@ -2,8 +2,11 @@
 // out from the resource in its present state, and the user items drawn by
 // their observers through the native drawing context.
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 #include "Internal.hpp"
 
@@ -253,7 +256,20 @@ namespace dgsim {
 
 using namespace DG::detail;
 
+namespace {
+
+// cairo keeps the fonts it looked up for the rest of the process; they are
+// given back at exit so that a leak check sees only real leaks.
+void ReleaseFonts() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
+}  // namespace
+
 bool RenderPng(WindowId id, const std::string& file, double scale, std::string* error) {
+    static const bool releaseAtExit = std::atexit(ReleaseFonts) == 0;
+    (void)releaseAtExit;
     Window* w = FindWindow(id);
     if (w == nullptr) {
         if (error != nullptr)
