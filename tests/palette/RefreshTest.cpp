@@ -73,6 +73,22 @@ TEST_F(RefreshTest, MovedOutsideWhileTrueNorthIsOnItCanStillBeSwitchedOff) {
     EXPECT_FALSE(ItemOf(kTrueNorth).enabled);
 }
 
+TEST_F(RefreshTest, ANorthThatCannotBeReadShowsNoAngles) {
+    Praha();
+    host.SetNorthDeg(std::nan(""));
+    Open();
+    EXPECT_TRUE(std::isnan(Value()));
+    EXPECT_EQ(Text(kNorthEdit), "");
+    // No "nan°" in the label: there is no true north to show.
+    EXPECT_EQ(Text(kTrueNorth), "Použít skutečný sever");
+    EXPECT_EQ(Text(kConvergence), "Meridiánová konvergence: 7,83°");
+    // The poll finds the same (unreadable) place and leaves the palette be.
+    host.TakeCalls();
+    Advance(1s);
+    Idle();
+    EXPECT_EQ(Count(host.TakeCalls(), "ACAPI_ModulData_Get"), 0);
+}
+
 TEST_F(RefreshTest, ViewNamesAreCutBetweenCharacters) {
     struct Case {
         std::string name;
