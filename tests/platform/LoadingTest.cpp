@@ -165,6 +165,23 @@ TEST(Loading, BadLinesAreNamedAndTheScriptGoesOn) {
     EXPECT_TRUE(line3);
 }
 
+TEST(Runner, RecordBytesGoInAndOutWithTheirEscapes) {
+    const Output run = RunHost(WriteScript("records.txt",
+                                           "new 50.0875 14.4214 90\n"
+                                           "record put r 2 \"AZMV1\\nA\\t1\\\\\\0x\\xFF\\0\\0\" 7\n"
+                                           "print record r\n"
+                                           "print record r verbose\n"
+                                           "record remove r\n"
+                                           "print record r\n"),
+                               "--no-load");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             "record r: AZMV1\\nA\\t1\\\\\\0x\\xFF",
+                             "record r: version 2 sign 0x0007 size 15 \"AZMV1\\nA\\t1\\\\\\0x\\xFF\\0\\0\"",
+                             "record r: none",
+                         }));
+}
+
 TEST(Loading, AMissingModuleIsSaidPlainly) {
     const Output run = Capture(std::string(AZM_HOST_RUNNER) +
                                " --addon /nonexistent/Azimora.so --script /dev/null 2>&1");

@@ -478,6 +478,40 @@ ActionRegistrar aPrefs(
         return true;
     });
 
+// ------------------------------------------------------------- data store
+
+ActionRegistrar aRecordPut(
+    "record put", "record put NAME VERSION TEXT [SIGN]",
+    "Puts a record into the project's add-on data store as another user or "
+    "an older version might have left it: TEXT with the escapes \\0 \\n \\t "
+    "\\r \\\\ \\xNN, data version VERSION, platform sign SIGN (default 0x6D6D).",
+    [](ActionContext& ctx, const Args& a) {
+        if (a.size() < 3 || a.size() > 4)
+            return ctx.Fail("record put needs NAME VERSION TEXT [SIGN]");
+        auto version = Integer(a[1]);
+        auto bytes = Unescape(a[2]);
+        auto sign = a.size() == 4 ? Integer(a[3]) : std::optional<long long>(0x6D6D);
+        if (!version || !sign || *sign < 0 || *sign > 0xFFFF)
+            return ctx.Fail("record put: VERSION and SIGN are numbers");
+        if (!bytes)
+            return ctx.Fail("record put: a broken escape in TEXT");
+        if (!NeedProject(ctx))
+            return false;
+        ctx.host.PutRecord(a[0], {Int32(*version), (unsigned short)(*sign), *bytes});
+        return true;
+    });
+
+ActionRegistrar aRecordRemove("record remove", "record remove NAME",
+                              "Removes a record from the project's add-on data store.",
+                              [](ActionContext& ctx, const Args& a) {
+                                  if (a.size() != 1)
+                                      return ctx.Fail("record remove needs NAME");
+                                  if (!NeedProject(ctx))
+                                      return false;
+                                  ctx.host.RemoveRecord(a[0]);
+                                  return true;
+                              });
+
 // ----------------------------------------------------------------- add-on
 
 ActionRegistrar aLoad("load", "load [PATH]",

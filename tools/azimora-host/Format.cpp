@@ -63,9 +63,37 @@ std::string Fixed(double v) {
     return buf;
 }
 
+namespace {
+
+// Length of the UTF-8 sequence starting at s[i], or 0 if it is none.
+std::size_t Utf8Length(const std::string& s, std::size_t i) {
+    const unsigned char c = s[i];
+    const std::size_t n = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return n;
+}
+
+}  // namespace
+
 std::string Escape(const std::string& bytes) {
     std::string out;
-    for (unsigned char c : bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = bytes[i];
+        if (c >= 0x80) {
+            if (const std::size_t n = Utf8Length(bytes, i)) {
+                out.append(bytes, i, n);
+                i += n - 1;
+            } else {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\x%02X", c);
+                out += buf;
+            }
+            continue;
+        }
         switch (c) {
             case 0:
                 out += "\\0";
@@ -90,6 +118,49 @@ std::string Escape(const std::string& bytes) {
                 } else {
                     out += char(c);
                 }
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i >= text.size())
+            return std::nullopt;
+        switch (text[i]) {
+            case '0':
+                out += '\0';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case 'x': {
+                unsigned v = 0;
+                if (i + 2 >= text.size())
+                    return std::nullopt;
+                auto [p, ec] = std::from_chars(text.data() + i + 1, text.data() + i + 3, v, 16);
+                if (ec != std::errc() || p != text.data() + i + 3)
+                    return std::nullopt;
+                out += char(v);
+                i += 2;
+                break;
+            }
+            default:
+                return std::nullopt;
         }
     }
     return out;

@@ -29,8 +29,10 @@ std::optional<bool> OnOff(const std::string& word);
 
 // Text forms used in the output lines.
 std::string Fixed(double v);  // %.10f, "nan" for a NaN
-// Bytes with \0, \n, \t, \r, \\ and \xNN escapes (UTF-8 left as it is).
+// Bytes with \0, \n, \t, \r, \\ and \xNN escapes (well-formed UTF-8 left as it is).
 std::string Escape(const std::string& bytes);
 std::string FourChars(GSType code);
+// The reverse of Escape; nullopt for a broken escape.
+std::optional<std::string> Unescape(const std::string& text);
 
 }  // namespace runner

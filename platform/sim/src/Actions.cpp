@@ -77,9 +77,11 @@ bool SplitWords(const std::string& line, std::vector<std::string>* words, std::s
                 ++i;
                 bool closed = false;
                 while (i < n) {
-                    if (line[i] == '\\' && i + 1 < n &&
-                        (line[i + 1] == '"' || line[i + 1] == '\\')) {
-                        word += line[i + 1];
+                    if (line[i] == '\\' && i + 1 < n && line[i + 1] == '"') {
+                        word += '"';
+                        i += 2;
+                    } else if (line[i] == '\\' && i + 1 < n) {
+                        word += line.substr(i, 2);  // kept for the action (e.g. record put)
                         i += 2;
                     } else if (line[i] == '"') {
                         closed = true;

@@ -73,7 +73,8 @@ std::vector<const Action*> AllActions();
 const std::vector<std::string>& DuplicateActions();
 
 // Splits a script line into words: blanks separate, double quotes group
-// (with \" and \\ inside), an unquoted # starts a comment. False with a
+// (\" inside is a quote; any other backslash stays, with the character after
+// it, for the action to read), an unquoted # starts a comment. False with a
 // message on an unterminated quote.
 bool SplitWords(const std::string& line, std::vector<std::string>* words, std::string* error);
 
