@@ -146,6 +146,11 @@ TEST_F(LifeTest, HidingPalettesBringsBackOnlyAPaletteThatWasShown) {
     EXPECT_EQ(Message(host, APIPalMsg_HidePalette_End), NoError);
     EXPECT_TRUE(Visible());
     EXPECT_EQ(Win(), again);
+    // Shown when hiding began, gone before it ended: nothing comes back.
+    EXPECT_EQ(Message(host, APIPalMsg_HidePalette_Begin), NoError);
+    EXPECT_EQ(Message(host, APIPalMsg_ClosePalette), NoError);
+    EXPECT_EQ(Message(host, APIPalMsg_HidePalette_End), NoError);
+    EXPECT_FALSE(Exists());
 }
 
 TEST_F(LifeTest, AFailedCreationIsReportedAndLeavesNoPalette) {
