@@ -242,6 +242,34 @@ TEST_F(NoticeInAddOn, TheLinkOpensThePageAndTheNoticeStaysOpen) {
     EXPECT_FALSE(Stored().has_value());
 }
 
+// The notifier's steps in the entry functions: a refused service ends the
+// registration with its code; a refused command handler ends the
+// initialisation before any notification is caught, and no worker starts.
+TEST_F(NoticeInAddOn, AFailingRegistrationOrInstallEndsTheEntryWithItsCode) {
+    upd::detail::Rewind();
+    host.Fail("ACAPI_AddOnAddOnCommunication_RegisterSupportedService", APIERR_BADPARS);
+    host.AttachInProcess(sim::LinkedEntries(), AZM_ADDON_DIR);
+    auto started = host.Start();
+    EXPECT_EQ(started.registerResult, APIERR_BADPARS);
+    EXPECT_FALSE(started.initializeCalled);
+    EXPECT_FALSE(upd::S().worker.joinable());
+    host.Stop();
+    host.Heal("ACAPI_AddOnAddOnCommunication_RegisterSupportedService");
+
+    upd::detail::Rewind();
+    host.Fail("ACAPI_AddOnIntegration_InstallModulCommandHandler", APIERR_GENERAL);
+    host.AttachInProcess(sim::LinkedEntries(), AZM_ADDON_DIR);
+    host.TakeCalls();
+    started = host.Start();
+    EXPECT_EQ(started.registerResult, NoError);
+    EXPECT_EQ(started.initializeResult, APIERR_GENERAL);
+    EXPECT_FALSE(upd::S().worker.joinable());
+    const auto calls = host.TakeCalls();
+    EXPECT_EQ(Calls(calls, "ACAPI_ProjectOperation_CatchProjectEvent"), 0);
+    EXPECT_EQ(Calls(calls, "ACAPI_GetPreferences"), 0);
+    EXPECT_EQ(server.Requests(), 0);
+}
+
 // The page's URL reaches the shell unquoted: one holding anything the shell
 // interprets is not opened at all, so nothing it smuggles in runs.
 TEST_F(NoticeInAddOn, OpensNoUrlThatTheShellWouldInterpret) {
