@@ -151,6 +151,8 @@ class Host {
     std::optional<std::string> MenuText(short menuResID, short itemIndex = 1) const;
 
     // ---- View Map and windows
+    // The view added (valid until the next is added); a view with an empty
+    // name when no project is open or OTHER does not exist.
     const View& AddView(const std::string& name, const std::string* sameDatabaseAs = nullptr);
     bool OpenView(const std::string& name);            // view-opened + window-changed events
     bool ActivateWindow(const std::string& viewName);  // a tab click: window-changed only
