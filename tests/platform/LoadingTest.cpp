@@ -175,11 +175,12 @@ TEST(Runner, RecordBytesGoInAndOutWithTheirEscapes) {
                                            "print record r\n"),
                                "--no-load");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.lines, (std::vector<std::string>{
-                             "record r: AZMV1\\nA\\t1\\\\\\0x\\xFF",
-                             "record r: version 2 sign 0x0007 size 15 \"AZMV1\\nA\\t1\\\\\\0x\\xFF\\0\\0\"",
-                             "record r: none",
-                         }));
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{
+                  "record r: AZMV1\\nA\\t1\\\\\\0x\\xFF",
+                  "record r: version 2 sign 0x0007 size 15 \"AZMV1\\nA\\t1\\\\\\0x\\xFF\\0\\0\"",
+                  "record r: none",
+              }));
 }
 
 TEST(Loading, AMissingModuleIsSaidPlainly) {
