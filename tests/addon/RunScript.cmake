@@ -7,7 +7,11 @@ if(DEFINED PROJECT AND NOT PROJECT STREQUAL "")
   list(APPEND args --project "${PROJECT}")
 endif()
 file(REMOVE "${PREFS}")
+# Scripts write their pictures under build/, as the demo does from the top of the tree.
+get_filename_component(workdir "${PREFS}" DIRECTORY)
+file(MAKE_DIRECTORY "${workdir}/build")
 execute_process(COMMAND "${RUNNER}" ${args} "${SCRIPT}"
+  WORKING_DIRECTORY "${workdir}"
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 string(REPLACE "${ADDON}" "<addon>" out "${out}")
 file(READ "${EXPECTED}" expected)
