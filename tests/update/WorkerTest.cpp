@@ -110,6 +110,11 @@ struct WorkerCase {
     std::string posted;  // the version left pending and posted; empty: nothing
 };
 
+// ctest shows the parameter; its name says enough.
+void PrintTo(const WorkerCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class WorkerRun : public NotifierTest, public ::testing::WithParamInterface<WorkerCase> {};
 
 TEST_P(WorkerRun, FetchesOnceAndPostsOnlyANewUnacknowledgedVersion) {
