@@ -179,6 +179,15 @@ bool Inside(const ItemState& st, short x, short y) {
     return x >= 0 && y >= 0 && x < st.width && y < st.height;
 }
 
+// A press, move or release at a point inside the item: the item keeps the
+// point for a later exit.
+Outcome MouseInside(ItemState* item, int kind, short x, short y) {
+    item->mouseInside = true;
+    item->lastMouse = DG::Point(x, y);
+    NotifyMouse(item, kind, DG::Point(x, y));
+    return Delivered();
+}
+
 }  // namespace
 
 std::vector<WindowId> Windows() {
@@ -317,10 +326,7 @@ Outcome MouseDown(WindowId window, short item, short x, short y) {
         return t.refusal;
     if (!Inside(*t.item, x, y))
         return Refused("the point lies outside the item");
-    t.item->mouseInside = true;
-    t.item->lastMouse = DG::Point(x, y);
-    NotifyMouse(t.item, 0, DG::Point(x, y));
-    return Delivered();
+    return MouseInside(t.item, 0, x, y);
 }
 
 Outcome MouseMove(WindowId window, short item, short x, short y) {
@@ -334,10 +340,7 @@ Outcome MouseMove(WindowId window, short item, short x, short y) {
         NotifyMouse(t.item, 3, DG::Point(x, y));
         return Delivered();
     }
-    t.item->mouseInside = true;
-    t.item->lastMouse = DG::Point(x, y);
-    NotifyMouse(t.item, 1, DG::Point(x, y));
-    return Delivered();
+    return MouseInside(t.item, 1, x, y);
 }
 
 Outcome MouseUp(WindowId window, short item, short x, short y) {
@@ -346,10 +349,7 @@ Outcome MouseUp(WindowId window, short item, short x, short y) {
         return t.refusal;
     if (!Inside(*t.item, x, y))
         return Refused("the point lies outside the item");
-    t.item->mouseInside = true;
-    t.item->lastMouse = DG::Point(x, y);
-    NotifyMouse(t.item, 2, DG::Point(x, y));
-    return Delivered();
+    return MouseInside(t.item, 2, x, y);
 }
 
 Outcome MouseLeave(WindowId window, short item) {

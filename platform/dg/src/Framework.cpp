@@ -63,6 +63,20 @@ void Dispatch(Subject* subject, ObsKind kind, Handler&& call) {
     }
 }
 
+// Every live view of one item of the given kind gets one event, made with
+// the view as its source, sent to each of the view's observers of that kind.
+template <class View, class Observer, class Event, class... Args>
+void NotifyViews(ItemState* st, View* ItemLink::*view, ObsKind kind,
+                 void (Observer::*handler)(const Event&), const Args&... args) {
+    const std::vector<ItemLink*> links = st->links;
+    for (ItemLink* link : links) {
+        if (!SubjectAlive(link) || link->*view == nullptr)
+            continue;
+        Event ev(link->*view, args...);
+        Dispatch(link, kind, [&](EventObserver* o) { (static_cast<Observer*>(o)->*handler)(ev); });
+    }
+}
+
 std::string FormatEditValue(double value, int decimals) {
     if (!std::isfinite(value))
         return std::string();
@@ -254,14 +268,8 @@ void SendUserItemUpdate(Window* window, short item, cairo_t* cr) {
     target.cr = cr;
     target.drawing.width = it->second.width;
     target.drawing.height = it->second.height;
-    const std::vector<ItemLink*> links = it->second.links;
-    for (ItemLink* link : links) {
-        if (!SubjectAlive(link) || link->userItem == nullptr)
-            continue;
-        UserItemUpdateEvent ev(link->userItem, &target);
-        Dispatch(link, ObsKind::UserItem,
-                 [&](EventObserver* o) { static_cast<UserItemObserver*>(o)->UserItemUpdate(ev); });
-    }
+    NotifyViews(&it->second, &ItemLink::userItem, ObsKind::UserItem,
+                &UserItemObserver::UserItemUpdate, &target);
     target.FlushStroke();
     Window* w = FindWindow(serial);
     if (w == nullptr)
@@ -296,77 +304,39 @@ bool Processing(const Window* w) {
     return w != nullptr && (w->processing || w->running);
 }
 
+namespace {
+
+// The item whose views get a change event, or null while its window does not
+// process events.
+ItemState* ProcessingState(ItemLink* origin) {
+    return Processing(origin->window) ? origin->State() : nullptr;
+}
+
+}  // namespace
+
 void NotifyEditChanged(ItemLink* origin, double previous) {
-    Window* w = origin->window;
-    if (!Processing(w))
-        return;
-    ItemState* st = origin->State();
-    if (st == nullptr)
-        return;
-    const std::vector<ItemLink*> links = st->links;
-    for (ItemLink* link : links) {
-        if (!SubjectAlive(link) || link->edit == nullptr)
-            continue;
-        RealEditChangeEvent ev(link->edit, previous);
-        Dispatch(link, ObsKind::RealEdit,
-                 [&](EventObserver* o) { static_cast<RealEditObserver*>(o)->RealEditChanged(ev); });
-    }
+    if (ItemState* st = ProcessingState(origin))
+        NotifyViews(st, &ItemLink::edit, ObsKind::RealEdit, &RealEditObserver::RealEditChanged,
+                    previous);
 }
 
 void NotifyCheckChanged(ItemLink* origin) {
-    if (!Processing(origin->window))
-        return;
-    ItemState* st = origin->State();
-    if (st == nullptr)
-        return;
-    const std::vector<ItemLink*> links = st->links;
-    for (ItemLink* link : links) {
-        if (!SubjectAlive(link) || link->check == nullptr)
-            continue;
-        CheckItemChangeEvent ev(link->check);
-        Dispatch(link, ObsKind::Check, [&](EventObserver* o) {
-            static_cast<CheckItemObserver*>(o)->CheckItemChanged(ev);
-        });
-    }
+    if (ItemState* st = ProcessingState(origin))
+        NotifyViews(st, &ItemLink::check, ObsKind::Check, &CheckItemObserver::CheckItemChanged);
 }
 
 void NotifyPopUpChanged(ItemLink* origin, short previous) {
-    if (!Processing(origin->window))
-        return;
-    ItemState* st = origin->State();
-    if (st == nullptr)
-        return;
-    const std::vector<ItemLink*> links = st->links;
-    for (ItemLink* link : links) {
-        if (!SubjectAlive(link) || link->popUp == nullptr)
-            continue;
-        PopUpChangeEvent ev(link->popUp, previous);
-        Dispatch(link, ObsKind::PopUp,
-                 [&](EventObserver* o) { static_cast<PopUpObserver*>(o)->PopUpChanged(ev); });
-    }
+    if (ItemState* st = ProcessingState(origin))
+        NotifyViews(st, &ItemLink::popUp, ObsKind::PopUp, &PopUpObserver::PopUpChanged, previous);
 }
 
 void NotifyButtonClicked(ItemState* st) {
-    const std::vector<ItemLink*> links = st->links;
-    for (ItemLink* link : links) {
-        if (!SubjectAlive(link) || link->button == nullptr)
-            continue;
-        ButtonClickEvent ev(link->button);
-        Dispatch(link, ObsKind::Button,
-                 [&](EventObserver* o) { static_cast<ButtonItemObserver*>(o)->ButtonClicked(ev); });
-    }
+    NotifyViews(st, &ItemLink::button, ObsKind::Button, &ButtonItemObserver::ButtonClicked);
 }
 
 void NotifyTextClicked(ItemState* st) {
-    const std::vector<ItemLink*> links = st->links;
-    for (ItemLink* link : links) {
-        if (!SubjectAlive(link) || link->staticText == nullptr)
-            continue;
-        StaticTextClickEvent ev(link->staticText);
-        Dispatch(link, ObsKind::StaticText, [&](EventObserver* o) {
-            static_cast<StaticTextObserver*>(o)->StaticTextClicked(ev);
-        });
-    }
+    NotifyViews(st, &ItemLink::staticText, ObsKind::StaticText,
+                &StaticTextObserver::StaticTextClicked);
 }
 
 // kind: 0 down, 1 move, 2 up, 3 exit. Returns whether any handler reported
