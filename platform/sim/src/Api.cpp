@@ -54,6 +54,28 @@ sim::CivilTime Moment(const API_PlaceInfo& p) {
     return t;
 }
 
+// Hands out a copy of one setting of the open project.
+template <class T>
+GSErrCode ReadSetting(T* out, T sim::Project::*setting) {
+    if (out == nullptr)
+        return APIERR_BADPARS;
+    if (!H().project)
+        return APIERR_NOPLAN;
+    *out = (*H().project).*setting;
+    return NoError;
+}
+
+// Takes a written place but for the sun's angles, which the host derives;
+// returns the north it had before.
+double TakePlace(Host::Impl& s, const API_PlaceInfo& written) {
+    const double old = s.project->place.north;
+    API_PlaceInfo taken = written;
+    taken.sunAngXY = s.project->place.sunAngXY;
+    taken.sunAngZ = s.project->place.sunAngZ;
+    s.project->place = taken;
+    return old;
+}
+
 }  // namespace
 
 // ================================================================ handles
@@ -195,12 +217,7 @@ GSErrCode ACAPI_Notification_CatchViewEvent(GSFlags eventTypes, API_NavigatorMap
 
 GSErrCode ACAPI_Window_GetCurrentWindow(API_WindowInfo* windowInfo) {
     AZM_ENTER("ACAPI_Window_GetCurrentWindow");
-    if (windowInfo == nullptr)
-        return APIERR_BADPARS;
-    if (!H().project)
-        return APIERR_NOPLAN;
-    *windowInfo = H().project->current;
-    return NoError;
+    return ReadSetting(windowInfo, &sim::Project::current);
 }
 
 GSErrCode ACAPI_Navigator_GetNavigatorItem(const API_Guid* guid, API_NavigatorItem* navigatorItem) {
@@ -293,12 +310,7 @@ GSErrCode ACAPI_ModulData_Delete(const GS::UniString& modulName) {
 
 GSErrCode ACAPI_GeoLocation_GetPlaceSets(API_PlaceInfo* placeInfo) {
     AZM_ENTER("ACAPI_GeoLocation_GetPlaceSets");
-    if (placeInfo == nullptr)
-        return APIERR_BADPARS;
-    if (!H().project)
-        return APIERR_NOPLAN;
-    *placeInfo = H().project->place;
-    return NoError;
+    return ReadSetting(placeInfo, &sim::Project::place);
 }
 
 GSErrCode ACAPI_GeoLocation_ChangePlaceSets(API_PlaceInfo* placeInfo) {
@@ -310,11 +322,7 @@ GSErrCode ACAPI_GeoLocation_ChangePlaceSets(API_PlaceInfo* placeInfo) {
         return APIERR_NOPLAN;
     if (s.project->reservedByOther)
         return APIERR_NOACCESSRIGHT;
-    const double old = s.project->place.north;
-    API_PlaceInfo taken = *placeInfo;
-    taken.sunAngXY = s.project->place.sunAngXY;  // derived by the host, not taken
-    taken.sunAngZ = s.project->place.sunAngZ;
-    s.project->place = taken;
+    const double old = TakePlace(s, *placeInfo);
     s.SetNorthFromApi(placeInfo->north);
     s.NorthChanged(old);
     return s.Has(sim::Quirk::PlaceSetsErrorButApplied) ? APIERR_GENERAL : NoError;
@@ -369,11 +377,7 @@ GSErrCode ACAPI_GeoLocation_SetGeoLocation(API_GeoLocation* geoLocation) {
         return APIERR_NOACCESSRIGHT;
     if (s.Has(sim::Quirk::IgnoreGeoLocationWrite))
         return NoError;
-    const double old = s.project->place.north;
-    API_PlaceInfo taken = geoLocation->placeInfo;
-    taken.sunAngXY = s.project->place.sunAngXY;
-    taken.sunAngZ = s.project->place.sunAngZ;
-    s.project->place = taken;
+    const double old = TakePlace(s, geoLocation->placeInfo);
     if (s.Has(sim::Quirk::IgnoreGeoNorth))
         s.project->place.north = old;
     else if (s.Has(sim::Quirk::PartialGeoNorth))
@@ -390,12 +394,7 @@ GSErrCode ACAPI_GeoLocation_SetGeoLocation(API_GeoLocation* geoLocation) {
 
 GSErrCode ACAPI_View_Get3DProjectionSets(API_3DProjectionInfo* projectionInfo) {
     AZM_ENTER("ACAPI_View_Get3DProjectionSets");
-    if (projectionInfo == nullptr)
-        return APIERR_BADPARS;
-    if (!H().project)
-        return APIERR_NOPLAN;
-    *projectionInfo = H().project->projection;
-    return NoError;
+    return ReadSetting(projectionInfo, &sim::Project::projection);
 }
 
 GSErrCode ACAPI_View_Change3DProjectionSets(API_3DProjectionInfo* projectionInfo, bool* changed) {

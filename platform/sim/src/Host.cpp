@@ -113,16 +113,6 @@ CivilTime MomentOf(const API_PlaceInfo& p, short y, short mo, short d, short h, 
     return t;
 }
 
-std::string Hex(const std::string& s) {
-    static const char* d = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += d[c >> 4];
-        out += d[c & 15];
-    }
-    return out;
-}
-
 }  // namespace
 
 // ===================================================================== Impl
@@ -314,7 +304,7 @@ void Host::Impl::SavePrefsFile() {
         return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, p] : prefs)
-        doc[key] = {{"version", p.version}, {"size", p.bytes.size()}, {"hex", Hex(p.bytes)}};
+        doc[key] = {{"version", p.version}, {"size", p.bytes.size()}, {"hex", ToHex(p.bytes)}};
     std::error_code ec;
     const auto parent = std::filesystem::path(prefsFile).parent_path();
     if (!parent.empty())

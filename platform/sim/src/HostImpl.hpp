@@ -45,6 +45,10 @@ Project NewProjectAt(double latitude, double longitude, double northRad,
 
 bool SameWindow(const API_WindowInfo& a, const API_WindowInfo& b);
 
+// Bytes as lower-case hex, two digits a byte: how the project and the
+// preferences files keep bytes that are not text.
+std::string ToHex(const std::string& bytes);
+
 // What a memory handle points at: the handle is the address of `data`.
 struct HandleBlock {
     char* data;

@@ -37,16 +37,6 @@ bool IsUtf8(const std::string& s) {
     }
 }
 
-std::string ToHex(const std::string& s) {
-    static const char* d = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += d[c >> 4];
-        out += d[c & 15];
-    }
-    return out;
-}
-
 bool FromHex(const std::string& h, std::string* out) {
     if (h.size() % 2 != 0)
         return false;
@@ -113,6 +103,16 @@ void DefaultMoment(API_PlaceInfo* p, API_SunAngleSettings* s) {
 }
 
 }  // namespace
+
+std::string ToHex(const std::string& s) {
+    static const char* d = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += d[c >> 4];
+        out += d[c & 15];
+    }
+    return out;
+}
 
 bool SameWindow(const API_WindowInfo& a, const API_WindowInfo& b) {
     return a.typeID == b.typeID && a.databaseUnId == b.databaseUnId;
