@@ -65,6 +65,16 @@ void Tell(sim::ActionContext& ctx, const std::string& what, const dgsim::Outcome
         ctx.Print("palette: " + what + " does nothing: " + outcome.why);
 }
 
+// Gives the open palette one piece of user input; what the user meets
+// instead (no palette, input that does not arrive) is printed, not failed.
+template <class Input>
+bool OnPalette(sim::ActionContext& ctx, const std::string& what, Input&& input) {
+    dgsim::WindowId id = 0;
+    if (ThePalette(ctx, &id))
+        Tell(ctx, what, input(id));
+    return true;
+}
+
 bool TwoCoordinates(sim::ActionContext& ctx, const std::vector<std::string>& args, short* x,
                     short* y) {
     long vx = 0, vy = 0;
@@ -74,6 +84,16 @@ bool TwoCoordinates(sim::ActionContext& ctx, const std::vector<std::string>& arg
     *x = short(vx);
     *y = short(vy);
     return true;
+}
+
+// A press, move or release at pixel X Y of the north arrow's item.
+bool ArrowInput(sim::ActionContext& ctx, const std::vector<std::string>& args,
+                const std::string& what,
+                dgsim::Outcome (*input)(dgsim::WindowId, short, short, short)) {
+    short x = 0, y = 0;
+    if (!TwoCoordinates(ctx, args, &x, &y))
+        return false;
+    return OnPalette(ctx, what, [&](dgsim::WindowId id) { return input(id, kArrowItem, x, y); });
 }
 
 void PrintModalsSince(sim::ActionContext& ctx, std::size_t before) {
@@ -235,22 +255,21 @@ const sim::ActionRegistrar kType(
     [](sim::ActionContext& ctx, const std::vector<std::string>& args) {
         if (args.size() != 1)
             return ctx.Fail("palette type needs one TEXT (quote it if it has blanks)");
-        dgsim::WindowId id = 0;
-        if (ThePalette(ctx, &id))
-            Tell(ctx, "typing", dgsim::Type(id, kNorthEditItem, args[0]));
-        return true;
+        return OnPalette(ctx, "typing", [&](dgsim::WindowId id) {
+            return dgsim::Type(id, kNorthEditItem, args[0]);
+        });
     });
 
-const sim::ActionRegistrar kCheck(
-    "palette check", "palette check", "The user clicks the palette's true-north check box.",
-    [](sim::ActionContext& ctx, const std::vector<std::string>& args) {
-        if (!args.empty())
-            return ctx.Fail("palette check takes nothing");
-        dgsim::WindowId id = 0;
-        if (ThePalette(ctx, &id))
-            Tell(ctx, "the click", dgsim::ClickCheck(id, kTrueNorthItem));
-        return true;
-    });
+const sim::ActionRegistrar kCheck("palette check", "palette check",
+                                  "The user clicks the palette's true-north check box.",
+                                  [](sim::ActionContext& ctx,
+                                     const std::vector<std::string>& args) {
+                                      if (!args.empty())
+                                          return ctx.Fail("palette check takes nothing");
+                                      return OnPalette(ctx, "the click", [&](dgsim::WindowId id) {
+                                          return dgsim::ClickCheck(id, kTrueNorthItem);
+                                      });
+                                  });
 
 const sim::ActionRegistrar kMode(
     "palette mode", "palette mode N",
@@ -260,10 +279,9 @@ const sim::ActionRegistrar kMode(
         long n = 0;
         if (args.size() != 1 || !ParseInt(args[0], 1, 32767, &n))
             return ctx.Fail("palette mode needs an entry number N");
-        dgsim::WindowId id = 0;
-        if (ThePalette(ctx, &id))
-            Tell(ctx, "the choice", dgsim::ChoosePopUp(id, kModeItem, short(n)));
-        return true;
+        return OnPalette(ctx, "the choice", [&](dgsim::WindowId id) {
+            return dgsim::ChoosePopUp(id, kModeItem, short(n));
+        });
     });
 
 const sim::ActionRegistrar kPress(
@@ -271,39 +289,21 @@ const sim::ActionRegistrar kPress(
     "The user presses the mouse button on the north arrow at pixel X Y of the arrow's item "
     "(origin at its top left, y downwards).",
     [](sim::ActionContext& ctx, const std::vector<std::string>& args) {
-        short x = 0, y = 0;
-        if (!TwoCoordinates(ctx, args, &x, &y))
-            return false;
-        dgsim::WindowId id = 0;
-        if (ThePalette(ctx, &id))
-            Tell(ctx, "the press", dgsim::MouseDown(id, kArrowItem, x, y));
-        return true;
+        return ArrowInput(ctx, args, "the press", dgsim::MouseDown);
     });
 
 const sim::ActionRegistrar kMove(
     "palette move", "palette move X Y",
     "The mouse moves to pixel X Y of the arrow's item; a position outside the item leaves it.",
     [](sim::ActionContext& ctx, const std::vector<std::string>& args) {
-        short x = 0, y = 0;
-        if (!TwoCoordinates(ctx, args, &x, &y))
-            return false;
-        dgsim::WindowId id = 0;
-        if (ThePalette(ctx, &id))
-            Tell(ctx, "the move", dgsim::MouseMove(id, kArrowItem, x, y));
-        return true;
+        return ArrowInput(ctx, args, "the move", dgsim::MouseMove);
     });
 
 const sim::ActionRegistrar kRelease(
     "palette release", "palette release X Y",
     "The user releases the mouse button at pixel X Y of the arrow's item.",
     [](sim::ActionContext& ctx, const std::vector<std::string>& args) {
-        short x = 0, y = 0;
-        if (!TwoCoordinates(ctx, args, &x, &y))
-            return false;
-        dgsim::WindowId id = 0;
-        if (ThePalette(ctx, &id))
-            Tell(ctx, "the release", dgsim::MouseUp(id, kArrowItem, x, y));
-        return true;
+        return ArrowInput(ctx, args, "the release", dgsim::MouseUp);
     });
 
 const sim::ActionRegistrar kLeave("palette leave", "palette leave",
@@ -312,10 +312,9 @@ const sim::ActionRegistrar kLeave("palette leave", "palette leave",
                                      const std::vector<std::string>& args) {
                                       if (!args.empty())
                                           return ctx.Fail("palette leave takes nothing");
-                                      dgsim::WindowId id = 0;
-                                      if (ThePalette(ctx, &id))
-                                          Tell(ctx, "leaving", dgsim::MouseLeave(id, kArrowItem));
-                                      return true;
+                                      return OnPalette(ctx, "leaving", [&](dgsim::WindowId id) {
+                                          return dgsim::MouseLeave(id, kArrowItem);
+                                      });
                                   });
 
 const sim::ActionRegistrar kHelp(
@@ -334,17 +333,14 @@ const sim::ActionRegistrar kHelp(
         return true;
     });
 
-const sim::ActionRegistrar kClose("palette close", "palette close",
-                                  "The user clicks the palette's close box.",
-                                  [](sim::ActionContext& ctx,
-                                     const std::vector<std::string>& args) {
-                                      if (!args.empty())
-                                          return ctx.Fail("palette close takes nothing");
-                                      dgsim::WindowId id = 0;
-                                      if (ThePalette(ctx, &id))
-                                          Tell(ctx, "the close box", dgsim::CloseBox(id));
-                                      return true;
-                                  });
+const sim::ActionRegistrar kClose(
+    "palette close", "palette close", "The user clicks the palette's close box.",
+    [](sim::ActionContext& ctx, const std::vector<std::string>& args) {
+        if (!args.empty())
+            return ctx.Fail("palette close takes nothing");
+        return OnPalette(ctx, "the close box",
+                         [&](dgsim::WindowId id) { return dgsim::CloseBox(id); });
+    });
 
 const sim::ActionRegistrar kDock("palette dock", "palette dock on|off",
                                  "The user docks the palette into the host's palette area, or "
@@ -352,10 +348,9 @@ const sim::ActionRegistrar kDock("palette dock", "palette dock on|off",
                                  [](sim::ActionContext& ctx, const std::vector<std::string>& args) {
                                      if (args.size() != 1 || (args[0] != "on" && args[0] != "off"))
                                          return ctx.Fail("palette dock needs on or off");
-                                     dgsim::WindowId id = 0;
-                                     if (ThePalette(ctx, &id))
-                                         Tell(ctx, "docking", dgsim::Dock(id, args[0] == "on"));
-                                     return true;
+                                     return OnPalette(ctx, "docking", [&](dgsim::WindowId id) {
+                                         return dgsim::Dock(id, args[0] == "on");
+                                     });
                                  });
 
 const sim::ActionRegistrar kPrint(
