@@ -86,6 +86,17 @@ std::optional<GSType> CommandCode(const std::string& word) {
 
 // ---------------------------------------------------------------- projects
 
+// An action on one project FILE; the host's error is the failure.
+bool FileAction(ActionContext& ctx, const Args& a, const char* usage,
+                bool (sim::Host::*act)(const std::string& file, std::string* error)) {
+    if (a.size() != 1)
+        return ctx.Fail(usage);
+    std::string error;
+    if (!(ctx.host.*act)(a[0], &error))
+        return ctx.Fail(error);
+    return true;
+}
+
 ActionRegistrar aNew("new", "new LAT LON NORTH_DEG",
                      "Creates a new project at that place (degrees), its north at NORTH_DEG (plan "
                      "angle, 90 = up); an open project is closed first. Event: New.",
@@ -102,23 +113,13 @@ ActionRegistrar aNew("new", "new LAT LON NORTH_DEG",
 ActionRegistrar aOpen("open", "open FILE",
                       "Opens a project file (an open project is closed first). Event: Open.",
                       [](ActionContext& ctx, const Args& a) {
-                          if (a.size() != 1)
-                              return ctx.Fail("open needs FILE");
-                          std::string error;
-                          if (!ctx.host.OpenProject(a[0], &error))
-                              return ctx.Fail(error);
-                          return true;
+                          return FileAction(ctx, a, "open needs FILE", &sim::Host::OpenProject);
                       });
 
 ActionRegistrar aSave("save", "save FILE",
                       "Saves the open project, its add-on data records included.",
                       [](ActionContext& ctx, const Args& a) {
-                          if (a.size() != 1)
-                              return ctx.Fail("save needs FILE");
-                          std::string error;
-                          if (!ctx.host.SaveProject(a[0], &error))
-                              return ctx.Fail(error);
-                          return true;
+                          return FileAction(ctx, a, "save needs FILE", &sim::Host::SaveProject);
                       });
 
 ActionRegistrar aClose("close", "close",
@@ -137,12 +138,7 @@ ActionRegistrar aReceive(
     "Changes from a shared project arrive: the add-on data records become those "
     "of FILE. Event: TeamworkChangesReceived.",
     [](ActionContext& ctx, const Args& a) {
-        if (a.size() != 1)
-            return ctx.Fail("receive needs FILE");
-        std::string error;
-        if (!ctx.host.ReceiveChanges(a[0], &error))
-            return ctx.Fail(error);
-        return true;
+        return FileAction(ctx, a, "receive needs FILE", &sim::Host::ReceiveChanges);
     });
 
 // ---------------------------------------------------------------- location
