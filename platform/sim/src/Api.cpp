@@ -54,6 +54,17 @@ sim::CivilTime Moment(const API_PlaceInfo& p) {
     return t;
 }
 
+// The menu a menu item reference names; BADPARS without the reference or the
+// flags, BADID when it names no registered menu or no item.
+GSErrCode FindMenuItem(const API_MenuItemRef* ref, const GSFlags* flags, Host::Impl::Menu** menu) {
+    if (ref == nullptr || flags == nullptr)
+        return APIERR_BADPARS;
+    *menu = H().FindMenu(ref->menuResID);
+    if (*menu == nullptr || ref->itemIndex < 1)
+        return APIERR_BADID;
+    return NoError;
+}
+
 // Hands out a copy of one setting of the open project.
 template <class T>
 GSErrCode ReadSetting(T* out, T sim::Project::*setting) {
@@ -169,11 +180,9 @@ GSErrCode ACAPI_MenuItem_InstallMenuHandler(short menuStrResID, APIMenuCommandPr
 GSErrCode ACAPI_MenuItem_GetMenuItemFlags(const API_MenuItemRef* menuItemRef, GSFlags* itemFlags,
                                           GS::UniString* itemText) {
     AZM_ENTER("ACAPI_MenuItem_GetMenuItemFlags");
-    if (menuItemRef == nullptr || itemFlags == nullptr)
-        return APIERR_BADPARS;
-    Host::Impl::Menu* m = H().FindMenu(menuItemRef->menuResID);
-    if (m == nullptr || menuItemRef->itemIndex < 1)
-        return APIERR_BADID;
+    Host::Impl::Menu* m = nullptr;
+    if (const GSErrCode err = FindMenuItem(menuItemRef, itemFlags, &m); err != NoError)
+        return err;
     *itemFlags = m->itemFlags[menuItemRef->itemIndex];
     if (itemText != nullptr) {
         const auto text = Host::Instance().MenuText(menuItemRef->menuResID, menuItemRef->itemIndex);
@@ -185,11 +194,9 @@ GSErrCode ACAPI_MenuItem_GetMenuItemFlags(const API_MenuItemRef* menuItemRef, GS
 GSErrCode ACAPI_MenuItem_SetMenuItemFlags(const API_MenuItemRef* menuItemRef, GSFlags* itemFlags,
                                           GS::UniString* itemText) {
     AZM_ENTER("ACAPI_MenuItem_SetMenuItemFlags");
-    if (menuItemRef == nullptr || itemFlags == nullptr)
-        return APIERR_BADPARS;
-    Host::Impl::Menu* m = H().FindMenu(menuItemRef->menuResID);
-    if (m == nullptr || menuItemRef->itemIndex < 1)
-        return APIERR_BADID;
+    Host::Impl::Menu* m = nullptr;
+    if (const GSErrCode err = FindMenuItem(menuItemRef, itemFlags, &m); err != NoError)
+        return err;
     m->itemFlags[menuItemRef->itemIndex] = *itemFlags;
     if (itemText != nullptr)
         m->itemTexts[menuItemRef->itemIndex] = itemText->ToUtf8();
