@@ -22,7 +22,42 @@ configure_file("${PROJECT_SOURCE_DIR}/cmake/AzimoraVersion.hpp.in"
 target_include_directories(azm_addon_options INTERFACE "${PROJECT_BINARY_DIR}/generated")
 target_include_directories(azm_dev_options INTERFACE "${PROJECT_BINARY_DIR}/generated")
 
-if(AZM_BUILD_TESTS)
+if(AZM_BUILD_TESTS AND NOT AZM_ARCHICAD_SDK)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+endif()
+
+# The real build (AZM_ARCHICAD_SDK): the kit's headers take the place of the
+# stand-in's. The two targets the add-on's parts link for the host's API and
+# its dialog framework get the kit's include folders, and AZM_ARCHICAD_SDK
+# makes Src/Host.hpp include the kit's headers instead of standin/.
+if(AZM_ARCHICAD_SDK)
+  set(AC_API_DEVKIT_DIR "" CACHE PATH
+      "The Archicad 27 API Development Kit: the folder that holds Support/Inc/ACAPinc.h")
+  if(AC_API_DEVKIT_DIR STREQUAL "")
+    message(FATAL_ERROR
+      "AZM_ARCHICAD_SDK=ON builds the add-on against the Archicad 27 API Development Kit, "
+      "but AC_API_DEVKIT_DIR is not set. Configure with "
+      "-DAZM_ARCHICAD_SDK=ON -DAC_API_DEVKIT_DIR=/path/to/the/kit "
+      "(the folder that holds Support/Inc/ACAPinc.h); see docs/real-build.md.")
+  endif()
+  if(NOT EXISTS "${AC_API_DEVKIT_DIR}/Support/Inc/ACAPinc.h")
+    message(FATAL_ERROR
+      "AC_API_DEVKIT_DIR='${AC_API_DEVKIT_DIR}' holds no Support/Inc/ACAPinc.h: "
+      "it must name the Archicad 27 API Development Kit's folder; see docs/real-build.md.")
+  endif()
+  file(GLOB _azm_kit_modules LIST_DIRECTORIES true "${AC_API_DEVKIT_DIR}/Support/Modules/*")
+  set(_azm_kit_includes "${AC_API_DEVKIT_DIR}/Support/Inc")
+  foreach(dir IN LISTS _azm_kit_modules)
+    if(IS_DIRECTORY "${dir}")
+      list(APPEND _azm_kit_includes "${dir}")
+    endif()
+  endforeach()
+
+  add_library(azm_platform_api INTERFACE)
+  target_compile_definitions(azm_platform_api INTERFACE AZM_ARCHICAD_SDK)
+  target_include_directories(azm_platform_api SYSTEM INTERFACE ${_azm_kit_includes})
+  # The dialog framework's headers are the kit's too.
+  add_library(azm_dg INTERFACE)
+  target_link_libraries(azm_dg INTERFACE azm_platform_api)
 endif()
