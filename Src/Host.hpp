@@ -4,8 +4,9 @@
 #pragma once
 
 #if defined(AZM_ARCHICAD_SDK)
-#include "ACAPinc.h"
 #include "APIEnvir.h"
+// After the environment header, as the kit wants it.
+#include "ACAPinc.h"
 #include "DGModule.hpp"
 #include "DisplayDLL.hpp"
 #else

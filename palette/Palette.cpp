@@ -5,6 +5,7 @@
 #include "palette/Palette.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -62,25 +63,25 @@ const char* const kHelpText =
     "zobrazení z Mapy pohledů a použije ji při jeho otevření i při přepnutí na jeho záložku. "
     "Sever neměnit nechá sever, jak je.";
 
-// Characters of a text: a surrogate pair is one character.
-bool PairAt(const std::u16string& units, std::size_t i) {
-    return units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size() &&
-           units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
+// Characters of a text: a surrogate pair is one character. Only the string
+// calls that the host's base library has: length, code unit, substring.
+bool PairAt(const GS::UniString& text, UIndex i) {
+    const auto unit = [&](UIndex k) { return static_cast<std::uint32_t>(text[k]); };
+    return unit(i) >= 0xD800 && unit(i) <= 0xDBFF && i + 1 < text.GetLength() &&
+           unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF;
 }
 
 std::size_t CharacterCount(const GS::UniString& text) {
-    const std::u16string& units = text.Units();
     std::size_t n = 0;
-    for (std::size_t i = 0; i < units.size(); i += PairAt(units, i) ? 2 : 1) ++n;
+    for (UIndex i = 0; i < text.GetLength(); i += PairAt(text, i) ? 2 : 1) ++n;
     return n;
 }
 
 // The first `count` characters; a surrogate pair is never split.
 GS::UniString FirstCharacters(const GS::UniString& text, std::size_t count) {
-    const std::u16string& units = text.Units();
-    std::size_t i = 0;
-    for (std::size_t n = 0; i < units.size() && n < count; ++n) i += PairAt(units, i) ? 2 : 1;
-    return GS::UniString(units.substr(0, i));
+    UIndex i = 0;
+    for (std::size_t n = 0; i < text.GetLength() && n < count; ++n) i += PairAt(text, i) ? 2 : 1;
+    return text.GetSubstring(0, i);
 }
 
 // ------------------------------------------------------------ drawing
