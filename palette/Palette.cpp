@@ -343,6 +343,13 @@ void AzimoraPalette::Show() {
 }
 
 void AzimoraPalette::Hide() {
+    // A hidden palette gets no release, so a drag would never end: it is
+    // dropped with what it superseded, nothing applied, and the next refresh
+    // shows the project's north again.
+    if (dragging) {
+        dragging = false;
+        editPending = false;
+    }
     DG::ModelessBase::Hide();
     vexal::SetMenuCheck(kPaletteMenuResID, false, 1);
 }

@@ -1,5 +1,8 @@
 // The user's input on the palette: a typed north and its pause, the check
 // box, the view-mode pop-up, the help button, and the idle poll.
+#include <functional>
+#include <vector>
+
 #include "Fixture.hpp"
 
 namespace paltest {
@@ -176,6 +179,46 @@ TEST_F(InputTest, ATypedNorthIsNeverAppliedInTheMiddleOfADrag) {
     Idle();
     EXPECT_NEAR(host.NorthDeg(), 180.0, 1e-9);
     EXPECT_EQ(Lines().size(), 1u);
+}
+
+TEST_F(InputTest, APaletteHiddenInTheMiddleOfADragDropsItWithoutApplying) {
+    struct Case {
+        const char* what;
+        std::function<void(sim::Host&, dgsim::WindowId)> hideAndShow;
+    };
+    const std::vector<Case> cases = {
+        {"the host hides palettes",
+         [](sim::Host& h, dgsim::WindowId) {
+             ASSERT_TRUE(h.SendPaletteMessage(APIPalMsg_HidePalette_Begin, 0).has_value());
+             ASSERT_TRUE(h.SendPaletteMessage(APIPalMsg_HidePalette_End, 0).has_value());
+         }},
+        {"the close box, then the command",
+         [](sim::Host& h, dgsim::WindowId w) {
+             ASSERT_TRUE(dgsim::CloseBox(w));
+             ASSERT_TRUE(h.ChooseMenu(kPaletteMenu));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(dgsim::Type(Win(), kNorthEdit, "45"));
+        ASSERT_TRUE(dgsim::MouseDown(Win(), kArrow, 10, 80));  // 180
+        c.hideAndShow(host, Win());
+        ASSERT_TRUE(Visible());
+        // Neither the dragged nor the typed value reached the project, and the
+        // palette shows the project's north again.
+        EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
+        EXPECT_EQ(Value(), 90.0);
+        ASSERT_TRUE(dgsim::MouseUp(Win(), kArrow, 10, 80));
+        Advance(2s);
+        Idle();
+        EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
+        EXPECT_TRUE(host.Reports().empty());
+        // The idle poll works again: a typed north is applied after its pause.
+        TypeAndPause("45");
+        EXPECT_NEAR(host.NorthDeg(), 45.0, 1e-9);
+    }
 }
 
 }  // namespace
