@@ -44,7 +44,9 @@ std::string Deg(double x) {
     // cut between characters so that an absurd value (a damaged record can
     // hold 1e26) cannot leave half a degree sign behind.
     constexpr std::size_t kMaxBytes = 31;
-    std::string text = vexal::FormatFixed(x, 2);
+    // A NaN is "nan" whatever its sign bit, as the platform's printf writes it
+    // (an infinite north turns into a NaN with the sign bit set).
+    std::string text = std::isnan(x) ? std::string("nan") : vexal::FormatFixed(x, 2);
     for (char& ch : text) {
         if (ch == '.') {
             ch = ',';

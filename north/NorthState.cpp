@@ -26,12 +26,18 @@ double CartoFromTrue(double north, double convergence) {
     return vexal::CartographicNorthDeg(std::fmod(north, 360.0), std::fmod(convergence, 360.0));
 }
 
+// As the platform's printf writes "%.4f" in "C": a NaN is "nan" whatever its
+// sign bit.
+std::string Coordinate(double x) {
+    return std::isnan(x) ? std::string("nan") : vexal::FormatFixed(x, 4);
+}
+
 // Decimal points whatever the process's locale, as printf's "%.4f" in "C".
 std::string OutsideAreaMessage(double lat, double lon) {
     std::string text = "Poloha projektu (";
-    text += vexal::FormatFixed(lat, 4);
+    text += Coordinate(lat);
     text += "° s. š., ";
-    text += vexal::FormatFixed(lon, 4);
+    text += Coordinate(lon);
     text +=
         "° v. d.) je mimo ČR a SR – meridiánovou konvergenci S-JTSK nelze určit. Zkontroluj "
         "polohu v Umístění projektu.";

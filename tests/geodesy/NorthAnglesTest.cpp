@@ -107,13 +107,15 @@ TEST(Deg, Table) {
     const Case cases[] = {
         {7.8331, "7,83°"},    {-7.8331, "-7,83°"}, {90.0, "90,00°"}, {359.996, "360,00°"},
         {-0.001, "-0,00°"},   {-0.0, "-0,00°"},    {0.125, "0,12°"}, {0.375, "0,38°"},
-        {1e6, "1000000,00°"}, {kNaN, "nan°"},      {-kNaN, "-nan°"}, {kInf, "inf°"},
+        {1e6, "1000000,00°"}, {kNaN, "nan°"},      {-kNaN, "nan°"},  {kInf, "inf°"},
         {-kInf, "-inf°"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(azm::Deg(c.x), c.text);
     }
+    // The NaN an infinite north turns into has its sign bit set.
+    EXPECT_EQ(azm::Deg(vexal::NormDeg(kInf)), "nan°");
 }
 
 // The text once went into a 32-byte buffer cut by bytes: for 1e26 the 30

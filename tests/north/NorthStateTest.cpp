@@ -134,6 +134,8 @@ TEST(Toggle, FailsWithAReason) {
         {"rounding to four decimals", kDefault, 90, 47.69996, 12.00004,
          OutsideMessage("47.7000", "12.0000")},
         {"no position", kDefault, 90, kNaN, kNaN, OutsideMessage("nan", "nan")},
+        {"no position, sign bit set", kDefault, 90, -kNaN, std::copysign(kNaN, -1.0),
+         OutsideMessage("nan", "nan")},
         {"infinite position", kDefault, 90, kInf, -kInf, OutsideMessage("inf", "-inf")},
     };
     for (const FailureCase& c : cases) {
