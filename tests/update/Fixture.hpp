@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -64,5 +67,11 @@ class NotifierTest : public ::testing::Test {
   private:
     std::deque<std::string> kept;
 };
+
+// A fresh folder under the system's temporary folder (TMPDIR), or empty.
+inline std::string MakeTempDir(const std::string& prefix) {
+    std::string path = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    return mkdtemp(path.data()) != nullptr ? path : std::string();
+}
 
 }  // namespace azmtest

@@ -85,9 +85,8 @@ class NoticeInAddOn : public ::testing::Test {
 
     void SetUp() override {
         ClearProxyEnvironment();
-        char dirTemplate[] = "/tmp/azm-notice-XXXXXX";
-        ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-        dir = dirTemplate;
+        dir = MakeTempDir("azm-notice");
+        ASSERT_FALSE(dir.empty());
         prefsFile = dir + "/prefs.json";
         openLog = dir + "/opened.log";
         setenv("AZIMORA_OPEN_LOG", openLog.c_str(), 1);

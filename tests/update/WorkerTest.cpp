@@ -54,9 +54,8 @@ TEST_F(Download, StopsReadingAtTheLimitInWholeChunks) {
 // run at all: no request reaches the server and the injected command leaves
 // no trace.
 TEST_F(Download, RunsNoUrlThatTheShellWouldInterpret) {
-    char dirTemplate[] = "/tmp/azm-update-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    const std::string dir = dirTemplate;
+    const std::string dir = MakeTempDir("azm-update");
+    ASSERT_FALSE(dir.empty());
     const std::string mark = dir + "/mark";
     const std::string url = server.Url("/verze.json");
     server.Set("/verze.json", {200, Manifest("0.2")});
