@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Fixture.hpp"
 #include "LoopbackServer.hpp"
 #include "dgsim/Control.hpp"
 #include "sim/Host.hpp"
@@ -85,7 +86,7 @@ class NoticeInAddOn : public ::testing::Test {
 
     void SetUp() override {
         ClearProxyEnvironment();
-        dir = MakeTempDir("azm-notice");
+        dir = azmtest::MakeTempDir("azm-notice");
         ASSERT_FALSE(dir.empty());
         prefsFile = dir + "/prefs.json";
         openLog = dir + "/opened.log";
