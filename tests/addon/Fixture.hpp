@@ -55,7 +55,8 @@ inline sim::StoredRecord AddOnRecord(const std::string& text) {
     return {1, 0x6D6D, text + std::string(1, '\0')};
 }
 
-class AddOnTest : public ::testing::Test {
+// The glue attached as a freshly loaded add-on that the host has not started.
+class AttachedAddOn : public ::testing::Test {
   protected:
     sim::Host& host = sim::Host::Instance();
 
@@ -65,6 +66,26 @@ class AddOnTest : public ::testing::Test {
         gView = OpenView();
         gViewByDb.clear();
         host.AttachInProcess(AddOnEntries(), AZM_ADDON_DIR);
+    }
+
+    void TearDown() override { host.Stop(); }
+
+    bool MenuChecked(short resID = kToggleMenuResID) const {
+        const auto flags = host.MenuFlags(resID);
+        return flags && (*flags & API_MenuItemChecked) != 0;
+    }
+
+    static int Calls(const std::map<std::string, int>& calls, const std::string& name) {
+        const auto it = calls.find(name);
+        return it == calls.end() ? 0 : it->second;
+    }
+};
+
+// The add-on started, with the Praha project open.
+class AddOnTest : public AttachedAddOn {
+  protected:
+    void SetUp() override {
+        AttachedAddOn::SetUp();
         const auto started = host.Start();
         ASSERT_EQ(started.registerResult, NoError);
         ASSERT_EQ(started.initializeResult, NoError);
@@ -73,17 +94,10 @@ class AddOnTest : public ::testing::Test {
         host.TakeCalls();
     }
 
-    void TearDown() override { host.Stop(); }
-
     Lines Said() const {
         Lines out;
         for (const auto& line : host.Reports()) out.emplace_back(line.text, line.alert);
         return out;
-    }
-
-    bool MenuChecked(short resID = kToggleMenuResID) const {
-        const auto flags = host.MenuFlags(resID);
-        return flags && (*flags & API_MenuItemChecked) != 0;
     }
 
     // The stored text without its terminating NULs, or nothing.
@@ -112,11 +126,6 @@ class AddOnTest : public ::testing::Test {
         } else {
             EXPECT_NEAR(host.NorthDeg(), expected, 1e-9);
         }
-    }
-
-    int Calls(const std::map<std::string, int>& calls, const std::string& name) const {
-        const auto it = calls.find(name);
-        return it == calls.end() ? 0 : it->second;
     }
 };
 

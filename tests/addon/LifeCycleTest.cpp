@@ -5,27 +5,7 @@
 namespace azmtest {
 namespace {
 
-class LifeCycle : public ::testing::Test {
-  protected:
-    sim::Host& host = sim::Host::Instance();
-
-    void SetUp() override {
-        host.Reset();
-        gView = OpenView();
-        gViewByDb.clear();
-        host.AttachInProcess(AddOnEntries(), AZM_ADDON_DIR);
-    }
-    void TearDown() override { host.Stop(); }
-
-    static int Calls(const std::map<std::string, int>& calls, const std::string& name) {
-        const auto it = calls.find(name);
-        return it == calls.end() ? 0 : it->second;
-    }
-    bool MenuChecked() const {
-        const auto flags = host.MenuFlags(kToggleMenuResID);
-        return flags && (*flags & API_MenuItemChecked) != 0;
-    }
-};
+class LifeCycle : public AttachedAddOn {};
 
 TEST_F(LifeCycle, StartsPreloadedWithTwoCommandsAndTheNotifications) {
     const auto started = host.Start();
