@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Src/Glue.hpp"
 #include "update/Detail.hpp"
 
 namespace vexal::update {
@@ -23,10 +24,6 @@ std::string Text(const char* text) {
     return text != nullptr ? std::string(text) : std::string();
 }
 
-GS::UniString Uni(const std::string& utf8) {
-    return GS::UniString(utf8.c_str(), CC_UTF8);
-}
-
 }  // namespace
 
 Dialog::Dialog(const std::string& version)
@@ -38,14 +35,14 @@ Dialog::Dialog(const std::string& version)
       messageText(GetReference(), kMessageText),
       hintText(GetReference(), kHintText) {
     const Config& config = S().config;
-    messageText.SetText(Uni("Je k dispozici nová verze " + version + " doplňku " +
-                            Text(config.displayName) + " (máte " + Text(config.currentVersion) +
-                            "). Stáhněte si ji na stránce:"));
-    linkText.SetText(Uni(Text(config.pageLabel)));
+    messageText.SetText(U("Je k dispozici nová verze " + version + " doplňku " +
+                          Text(config.displayName) + " (máte " + Text(config.currentVersion) +
+                          "). Stáhněte si ji na stránce:"));
+    linkText.SetText(U(Text(config.pageLabel)));
     linkText.SetFontStyle(kLinkStyle);
     linkText.SetTextColor(Gfx::Color(0, 90, 200, 255));
     hintText.SetText(
-        Uni("Doplněk přeinstalujte (nahraďte jeho soubor novým) a restartujte Archicad."));
+        U("Doplněk přeinstalujte (nahraďte jeho soubor novým) a restartujte Archicad."));
     dismissButton.Attach(*this);
     rememberButton.Attach(*this);
     linkText.Attach(*this);
