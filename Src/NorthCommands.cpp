@@ -35,17 +35,12 @@ void UndoUnstoredNorth(double previousNorth, bool northWritten, bool interactive
         return;
     }
     const double now = NorthNow();
-    if (std::isfinite(now)) {
-        Report(kPrefix + "stav doplňku se nepodařilo uložit do projektu a původní sever " +
-                   azm::Deg(previousNorth) + " se nepodařilo vrátit; sever projektu je nyní " +
-                   azm::Deg(vexal::NormDeg(now)) + ".",
-               interactive);
-    } else {
-        Report(kPrefix + "stav doplňku se nepodařilo uložit do projektu a původní sever " +
-                   azm::Deg(previousNorth) +
-                   " se nepodařilo vrátit; sever projektu se nepodařilo přečíst.",
-               interactive);
-    }
+    const std::string holds = std::isfinite(now)
+                                  ? "sever projektu je nyní " + azm::Deg(vexal::NormDeg(now)) + "."
+                                  : std::string("sever projektu se nepodařilo přečíst.");
+    Report(kPrefix + "stav doplňku se nepodařilo uložit do projektu a původní sever " +
+               azm::Deg(previousNorth) + " se nepodařilo vrátit; " + holds,
+           interactive);
 }
 
 }  // namespace
