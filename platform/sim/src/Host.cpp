@@ -287,9 +287,8 @@ void Host::Impl::LoadPrefsFile() {
         for (auto& [key, rec] : doc.items()) {
             Preferences p;
             p.version = rec.at("version").get<Int32>();
-            const std::string hex = rec.at("hex").get<std::string>();
-            for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-                p.bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+            if (!FromHex(rec.at("hex").get<std::string>(), &p.bytes))
+                throw std::runtime_error("\"" + key + "\": \"hex\" is not hexadecimal");
             prefs[key] = p;
         }
     } catch (const std::exception& e) {

@@ -48,6 +48,8 @@ bool SameWindow(const API_WindowInfo& a, const API_WindowInfo& b);
 // Bytes as lower-case hex, two digits a byte: how the project and the
 // preferences files keep bytes that are not text.
 std::string ToHex(const std::string& bytes);
+// The reverse of ToHex (either case); false for an odd length or a non-hex digit.
+bool FromHex(const std::string& hex, std::string* bytes);
 
 // What a memory handle points at: the handle is the address of `data`.
 struct HandleBlock {

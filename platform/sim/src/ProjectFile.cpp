@@ -37,28 +37,6 @@ bool IsUtf8(const std::string& s) {
     }
 }
 
-bool FromHex(const std::string& h, std::string* out) {
-    if (h.size() % 2 != 0)
-        return false;
-    auto val = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    out->clear();
-    for (std::size_t i = 0; i < h.size(); i += 2) {
-        const int a = val(h[i]), b = val(h[i + 1]);
-        if (a < 0 || b < 0)
-            return false;
-        out->push_back(char(a * 16 + b));
-    }
-    return true;
-}
-
 // A double that may be NaN (JSON null).
 json Num(double v) {
     return std::isnan(v) ? json(nullptr) : json(v);
@@ -112,6 +90,28 @@ std::string ToHex(const std::string& s) {
         out += d[c & 15];
     }
     return out;
+}
+
+bool FromHex(const std::string& h, std::string* out) {
+    if (h.size() % 2 != 0)
+        return false;
+    auto val = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    out->clear();
+    for (std::size_t i = 0; i < h.size(); i += 2) {
+        const int a = val(h[i]), b = val(h[i + 1]);
+        if (a < 0 || b < 0)
+            return false;
+        out->push_back(char(a * 16 + b));
+    }
+    return true;
 }
 
 bool SameWindow(const API_WindowInfo& a, const API_WindowInfo& b) {
