@@ -141,7 +141,7 @@ void DrawNorthArrow(NewDisplay::NativeContext& context, float w, float h, double
     context.Arc(NewDisplay::DisplayArc::CreateFullCircle(GS::Point<float>(cx, cy), r));
 
     const bool known = std::isfinite(convergence);
-    const double trueNorth = known ? vexal::NormDeg(cartoNorth - convergence) : 0.0;
+    const double trueNorth = known ? vexal::TrueNorthDeg(cartoNorth, convergence) : 0.0;
     if (trueNorthOn && known) {
         DrawArrow(context, cx, cy, r, cartoNorth, false, secondary);
         DrawArrow(context, cx, cy, r, trueNorth, true, primary);
@@ -326,15 +326,13 @@ void AzimoraPalette::Refresh() {
 }
 
 void AzimoraPalette::UpdateTrueText() {
-    if (std::isfinite(labelConvergence)) {
-        const double trueNorth = vexal::TrueNorthDeg(northEdit.GetValue(), labelConvergence);
-        // A north that cannot be read has no true north to show.
-        if (std::isfinite(trueNorth)) {
-            trueNorthCheck.SetText(U("Použít skutečný sever (" + azm::Deg(trueNorth) + ")"));
-            return;
-        }
-    }
-    trueNorthCheck.SetText(U("Použít skutečný sever"));
+    // Without a convergence, or with a north that cannot be read, there is no
+    // true north to show (TrueNorthDeg gives NaN for either).
+    const double trueNorth = vexal::TrueNorthDeg(northEdit.GetValue(), labelConvergence);
+    if (std::isfinite(trueNorth))
+        trueNorthCheck.SetText(U("Použít skutečný sever (" + azm::Deg(trueNorth) + ")"));
+    else
+        trueNorthCheck.SetText(U("Použít skutečný sever"));
 }
 
 void AzimoraPalette::Show() {
