@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geodesy/NorthAngles.hpp"
+#include "tests/geodesy/CzechLocale.hpp"
 
 namespace {
 
@@ -104,25 +105,6 @@ TEST(CutUtf8, CutsOnlyBetweenCharacters) {
         EXPECT_EQ(text, c.expected);
     }
 }
-
-// A host may run with a Czech locale, whose decimal separator is a comma.
-class CzechLocale : public testing::Test {
-  protected:
-    void SetUp() override {
-        saved_ = std::setlocale(LC_ALL, nullptr);
-        if (std::setlocale(LC_ALL, "cs_CZ.UTF-8") == nullptr) {
-            GTEST_SKIP() << "locale cs_CZ.UTF-8 is not installed (scripts/setup generates it); "
-                            "locale independence not checked";
-        }
-        char probe[16];
-        std::snprintf(probe, sizeof probe, "%.1f", 0.5);
-        ASSERT_STREQ(probe, "0,5") << "cs_CZ.UTF-8 does not use a decimal comma here";
-    }
-    void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
-
-  private:
-    std::string saved_;
-};
 
 TEST_F(CzechLocale, FormatFixedKeepsTheDecimalPoint) {
     const struct {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/north/CzechLocale.hpp"
+#include "tests/geodesy/CzechLocale.hpp"
 
 namespace {
 

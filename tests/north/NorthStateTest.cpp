@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "geodesy/NorthAngles.hpp"
-#include "tests/north/CzechLocale.hpp"
+#include "tests/geodesy/CzechLocale.hpp"
+#include "tests/geodesy/Utf8Check.hpp"
 
 namespace {
 
@@ -32,28 +33,6 @@ std::string OutsideMessage(const std::string& lat, const std::string& lon) {
     return "Poloha projektu (" + lat + "° s. š., " + lon +
            "° v. d.) je mimo ČR a SR – meridiánovou konvergenci S-JTSK nelze určit. Zkontroluj "
            "polohu v Umístění projektu.";
-}
-
-bool IsValidUtf8(const std::string& s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80           ? 1
-                          : (c >> 5) == 0x6  ? 2
-                          : (c >> 4) == 0xE  ? 3
-                          : (c >> 3) == 0x1E ? 4
-                                             : 0;
-        if (len == 0 || i + len > s.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += len;
-    }
-    return true;
 }
 
 void ExpectState(const State& got, const State& want) {

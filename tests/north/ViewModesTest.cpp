@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/north/CzechLocale.hpp"
+#include "tests/geodesy/CzechLocale.hpp"
 
 namespace {
 
