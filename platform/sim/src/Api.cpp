@@ -2,7 +2,6 @@
 // handles and the resource-string call, on the simulated host's state.
 #include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "HostImpl.hpp"
 #include "sim/Resources.hpp"
@@ -132,11 +131,10 @@ GSErrCode BMKillHandle(GSHandle* handle) {
 bool RSGetIndString(GS::UniString* str, GSResID resID, Int32 index, GSResModule resModule) {
     if (H().Enter("RSGetIndString") || str == nullptr)
         return false;
-    const nlohmann::json* list = sim::FindResource(resModule, "strings", resID);
-    if (list == nullptr || !list->is_array() || index < 1 || std::size_t(index) > list->size() ||
-        !(*list)[index - 1].is_string())
+    const auto text = sim::ResourceString(resModule, resID, index);
+    if (!text)
         return false;
-    *str = GS::UniString((*list)[index - 1].get<std::string>().c_str(), CC_UTF8);
+    *str = GS::UniString(text->c_str(), CC_UTF8);
     return true;
 }
 

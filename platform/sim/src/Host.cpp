@@ -830,11 +830,7 @@ std::optional<std::string> Host::MenuText(short menuResID, short itemIndex) cons
     auto set = m->itemTexts.find(itemIndex);
     if (set != m->itemTexts.end())
         return set->second;
-    const nlohmann::json* list = FindResource(impl->resModule, "strings", menuResID);
-    if (list == nullptr || !list->is_array() || itemIndex < 1 ||
-        std::size_t(itemIndex) > list->size() || !(*list)[itemIndex - 1].is_string())
-        return std::nullopt;
-    return (*list)[itemIndex - 1].get<std::string>();
+    return ResourceString(impl->resModule, menuResID, itemIndex);
 }
 
 // ---- View Map and windows

@@ -44,6 +44,14 @@ const nlohmann::json* FindResource(GSResModule module, const std::string& kind, 
     return it == all->end() ? nullptr : &*it;
 }
 
+std::optional<std::string> ResourceString(GSResModule module, int id, int index) {
+    const nlohmann::json* list = FindResource(module, "strings", id);
+    if (list == nullptr || !list->is_array() || index < 1 || std::size_t(index) > list->size() ||
+        !(*list)[index - 1].is_string())
+        return std::nullopt;
+    return (*list)[index - 1].get<std::string>();
+}
+
 std::filesystem::path ResourcePath(GSResModule module, const std::string& kind, int id,
                                    const std::string& relative) {
     const ResourceSet* set = Set(module);

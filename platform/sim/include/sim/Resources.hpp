@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ namespace sim {
 
 // The resource `id` of `kind` in the given module, or null.
 const nlohmann::json* FindResource(GSResModule module, const std::string& kind, int id);
+// Item `index` (from 1) of string list `id`; nullopt when there is no such string.
+std::optional<std::string> ResourceString(GSResModule module, int id, int index);
 // A whole kind (for "moduleId"), or null.
 const nlohmann::json* FindResourceKind(GSResModule module, const std::string& kind);
 // A path named inside resource `id` of `kind`, resolved against the folder of
