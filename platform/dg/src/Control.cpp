@@ -18,8 +18,7 @@ std::vector<dgsim::ModalRecord> gModals;
 std::function<void(const dgsim::ModalRecord&)> gModalSink;
 short gScreenWidth = 1440;
 short gScreenHeight = 900;
-constexpr short kTitleBar = 22;  // the frame above the client area
-constexpr short kMenuBar = 25;   // the screen's top strip no window may hide under
+constexpr short kMenuBar = 25;  // the screen's top strip no window may hide under
 int gHookToken = 0;
 
 }  // namespace
@@ -160,10 +159,8 @@ Target InputTarget(WindowId id, short item, const char* kinds) {
         t.refusal = Refused("the window has no item " + std::to_string(item));
         return t;
     }
-    const std::string k = it->second.kind;
-    std::string list = std::string("|") + kinds + "|";
-    if (list.find("|" + k + "|") == std::string::npos) {
-        t.refusal = Refused("item " + std::to_string(item) + " is a " + k);
+    if (!KindIn(it->second.kind, kinds)) {
+        t.refusal = Refused("item " + std::to_string(item) + " is a " + it->second.kind);
         return t;
     }
     if (!ItemTakesInput(*w, it->second)) {
@@ -296,7 +293,7 @@ Outcome ClickButton(WindowId window, short item) {
 }
 
 Outcome ClickText(WindowId window, short item) {
-    Target t = InputTarget(window, item, "LeftText|CenterText|RightText");
+    Target t = InputTarget(window, item, kStaticKinds);
     if (t.window == nullptr)
         return t.refusal;
     NotifyTextClicked(t.item);
@@ -315,7 +312,7 @@ Outcome Click(WindowId window, short item) {
         return ClickCheck(window, item);
     if (kind == "Button" || kind == "IconButton")
         return ClickButton(window, item);
-    if (kind == "LeftText" || kind == "CenterText" || kind == "RightText")
+    if (KindIn(kind, kStaticKinds))
         return ClickText(window, item);
     return Refused("item " + std::to_string(item) + " is a " + kind + ", which takes no click");
 }

@@ -34,20 +34,6 @@ struct PendingFailure {
 };
 PendingFailure gFailure;
 
-bool KindIn(const std::string& kind, const char* kinds) {
-    std::string list = kinds;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t bar = list.find('|', start);
-        if (bar == std::string::npos)
-            bar = list.size();
-        if (list.compare(start, bar - start, kind) == 0)
-            return true;
-        start = bar + 1;
-    }
-    return false;
-}
-
 // Observers of one subject, called in attach order. A handler may detach
 // observers, destroy the item or the whole window: each call first checks
 // that the subject and the attachment still exist.
@@ -88,6 +74,20 @@ std::string FormatEditValue(double value, int decimals) {
 }
 
 }  // namespace
+
+bool KindIn(const std::string& kind, const char* kinds) {
+    std::string list = kinds;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t bar = list.find('|', start);
+        if (bar == std::string::npos)
+            bar = list.size();
+        if (list.compare(start, bar - start, kind) == 0)
+            return true;
+        start = bar + 1;
+    }
+    return false;
+}
 
 std::string Utf8(const GS::UniString& text) {
     return text.ToUtf8();
@@ -834,8 +834,6 @@ Icon ItemIconProperty::GetIcon() const {
     const ItemState* st = StateOf(this);
     return st != nullptr ? st->icon : Icon();
 }
-
-constexpr const char* kStaticKinds = "LeftText|CenterText|RightText";
 
 StaticText::StaticText(const Panel& panel, short item) : StaticText(panel, item, kStaticKinds) {}
 StaticText::StaticText(const Panel& panel, short item, const char* kinds)

@@ -130,6 +130,12 @@ struct Window {
     short failAtItem = 0;
 };
 
+// Whether `kind` is one of `kinds`, a list of resource kinds separated by '|'.
+bool KindIn(const std::string& kind, const char* kinds);
+constexpr const char* kStaticKinds = "LeftText|CenterText|RightText";
+// The frame above a window's client area, in pixels.
+constexpr short kTitleBar = 22;
+
 // Registry of the windows that exist.
 Window* FindWindow(dgsim::WindowId id);
 std::vector<Window*> AllWindows();

@@ -14,7 +14,6 @@ namespace DG::detail {
 
 namespace {
 
-constexpr double kTitleBar = 22.0;
 const char* const kFace = "DejaVu Sans";
 
 struct Rgb {
@@ -176,7 +175,7 @@ void DrawItem(cairo_t* cr, Window& w, ItemState& st) {
     const double size = FontPixels(st.fontSize);
     const Rgb tc = TextColour(st, enabled);
     const std::string& kind = st.kind;
-    if (kind == "LeftText" || kind == "CenterText" || kind == "RightText") {
+    if (KindIn(kind, kStaticKinds)) {
         DrawText(cr, Utf8(st.text), x, y, iw, ih, size, st.fontStyle, tc, st.align);
     } else if (kind == "RealEdit") {
         Box(cr, x, y, iw, ih, enabled ? Rgb{1, 1, 1} : Rgb{0.96, 0.96, 0.96}, 3.0);
