@@ -117,13 +117,18 @@ const ReadCase kReadCases[] = {
     {"NUL first", "\0AZM2 1 7.8331 90"s, false, {}},
 };
 
-TEST(Deserialize, ReadsWithScanfRules) {
+// The read table, checked in the "C" locale and again under the Czech one.
+void ExpectReadCases() {
     for (const ReadCase& c : kReadCases) {
         SCOPED_TRACE(c.name);
         State st = kSentinel;
         ASSERT_EQ(azm::Deserialize(c.text, st), c.ok);
         ExpectSameState(st, c.ok ? c.want : kSentinel);
     }
+}
+
+TEST(Deserialize, ReadsWithScanfRules) {
+    ExpectReadCases();
 }
 
 TEST(Serialize, WritesTenDecimals) {
@@ -189,12 +194,7 @@ using RecordsUnderCzechLocale = CzechLocale;
 TEST_F(RecordsUnderCzechLocale, KeepTheDecimalPoint) {
     EXPECT_EQ(azm::Serialize({true, 7.8331, 90.0}), "AZM2 1 7.8331000000 90.0000000000");
     EXPECT_EQ(azm::Serialize({true, -1234.5, 0.25}), "AZM2 1 -1234.5000000000 0.2500000000");
-    for (const ReadCase& c : kReadCases) {
-        SCOPED_TRACE(c.name);
-        State st = kSentinel;
-        ASSERT_EQ(azm::Deserialize(c.text, st), c.ok);
-        ExpectSameState(st, c.ok ? c.want : kSentinel);
-    }
+    ExpectReadCases();
 }
 
 }  // namespace

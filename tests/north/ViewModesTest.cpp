@@ -143,13 +143,18 @@ const ReadCase kReadCases[] = {
     {"north record", "AZM2 1 7.8331000000 90.0000000000", false, {}},
 };
 
-TEST(DeserializeViews, ReadsTokensAfterTheHeader) {
+// The read table, checked in the "C" locale and again under the Czech one.
+void ExpectReadCases() {
     for (const ReadCase& c : kReadCases) {
         SCOPED_TRACE(c.name);
         ViewModeMap map = kSentinel;
         ASSERT_EQ(azm::DeserializeViews(c.text, map), c.ok);
         EXPECT_EQ(map, c.ok ? c.want : kSentinel);
     }
+}
+
+TEST(DeserializeViews, ReadsTokensAfterTheHeader) {
+    ExpectReadCases();
 }
 
 TEST(ViewRecords, SurviveARoundTrip) {
@@ -182,12 +187,7 @@ TEST(ViewRecords, KeyWithWhiteSpaceLosesOnlyItself) {
 using ViewRecordsUnderCzechLocale = CzechLocale;
 
 TEST_F(ViewRecordsUnderCzechLocale, ReadAndWriteAsEverywhere) {
-    for (const ReadCase& c : kReadCases) {
-        SCOPED_TRACE(c.name);
-        ViewModeMap map = kSentinel;
-        ASSERT_EQ(azm::DeserializeViews(c.text, map), c.ok);
-        EXPECT_EQ(map, c.ok ? c.want : kSentinel);
-    }
+    ExpectReadCases();
     const ViewModeMap map{{"view-a", TrueNorth}, {"view-b", CartoNorth}};
     EXPECT_EQ(azm::SerializeViews(map), "AZMV1\nview-a 2\nview-b 1\n");
 }
