@@ -5,7 +5,6 @@
 
 #include "HostImpl.hpp"
 #include "sim/Resources.hpp"
-#include "sim/Solar.hpp"
 
 using sim::Host;
 
@@ -38,19 +37,6 @@ void CopyName(GS::uchar_t* out, const std::string& utf8) {
     const std::size_t n = std::min<std::size_t>(u.GetLength(), API_UniLongNameLen - 1);
     std::memcpy(out, u.ToUStr(), n * sizeof(GS::uchar_t));
     out[n] = 0;
-}
-
-sim::CivilTime Moment(const API_PlaceInfo& p) {
-    sim::CivilTime t;
-    t.year = p.year;
-    t.month = p.month;
-    t.day = p.day;
-    t.hour = p.hour;
-    t.minute = p.minute;
-    t.second = p.second;
-    t.zoneMinutes = p.timeZoneInMinutes;
-    t.daylightSaving = p.sumTime;
-    return t;
 }
 
 // The menu a menu item reference names; BADPARS without the reference or the
@@ -351,8 +337,7 @@ GSErrCode ACAPI_GeoLocation_CalcSunOnPlace(API_PlaceInfo* placeInfo) {
     if (placeInfo == nullptr)
         return APIERR_BADPARS;
     double az = 0, alt = 0;
-    if (!sim::SunOnPlan(Moment(*placeInfo), placeInfo->latitude, placeInfo->longitude,
-                        placeInfo->north, &az, &alt))
+    if (!sim::SunOverPlace(*placeInfo, &az, &alt))
         return APIERR_BADPARS;
     placeInfo->sunAngXY = az;
     placeInfo->sunAngZ = alt;

@@ -115,6 +115,11 @@ CivilTime MomentOf(const API_PlaceInfo& p, short y, short mo, short d, short h, 
 
 }  // namespace
 
+bool SunOverPlace(const API_PlaceInfo& p, double* planAzimuthRad, double* altitudeRad) {
+    return SunOnPlan(MomentOf(p, p.year, p.month, p.day, p.hour, p.minute, p.second, p.sumTime),
+                     p.latitude, p.longitude, p.north, planAzimuthRad, altitudeRad);
+}
+
 // ===================================================================== Impl
 
 std::optional<GSErrCode> Host::Impl::Enter(const char* call, bool anyThread) {
@@ -164,8 +169,7 @@ void Host::Impl::RefreshPlaceSun() {
         return;
     API_PlaceInfo& p = project->place;
     double az = 0, alt = 0;
-    if (SunOnPlan(MomentOf(p, p.year, p.month, p.day, p.hour, p.minute, p.second, p.sumTime),
-                  p.latitude, p.longitude, p.north, &az, &alt)) {
+    if (SunOverPlace(p, &az, &alt)) {
         p.sunAngXY = az;
         p.sunAngZ = alt;
     } else {

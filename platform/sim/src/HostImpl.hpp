@@ -45,6 +45,9 @@ Project NewProjectAt(double latitude, double longitude, double northRad,
 
 bool SameWindow(const API_WindowInfo& a, const API_WindowInfo& b);
 
+// The sun at the place's own date and time, in the plan's terms (SunOnPlan).
+bool SunOverPlace(const API_PlaceInfo& place, double* planAzimuthRad, double* altitudeRad);
+
 // Bytes as lower-case hex, two digits a byte: how the project and the
 // preferences files keep bytes that are not text.
 std::string ToHex(const std::string& bytes);
