@@ -61,3 +61,16 @@ if(AZM_ARCHICAD_SDK)
   add_library(azm_dg INTERFACE)
   target_link_libraries(azm_dg INTERFACE azm_platform_api)
 endif()
+
+# Adds every folder of the current source folder that has a CMakeLists.txt of
+# its own, in name order: a new part needs no line in its parent. A macro, so
+# that the folders are added in the caller's scope.
+macro(azm_add_child_directories)
+  file(GLOB _azm_children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT _azm_children)
+  foreach(_azm_child IN LISTS _azm_children)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_azm_child}/CMakeLists.txt")
+      add_subdirectory(${_azm_child})
+    endif()
+  endforeach()
+endmacro()
