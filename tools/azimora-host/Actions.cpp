@@ -556,7 +556,7 @@ ActionRegistrar pPlace("print place", "print place",
                                          p.year, p.month, p.day, p.hour, p.minute, p.second,
                                          p.sumTime ? "on" : "off", int(p.timeZoneInMinutes));
                            Out("place: " + Fixed(p.latitude) + " " + Fixed(p.longitude) +
-                               " north " + Fixed(p.north / 0.017453292519943295) + buf);
+                               " north " + Fixed(ctx.host.NorthDeg()) + buf);
                            return true;
                        });
 
