@@ -45,8 +45,9 @@ std::string WriteScript(const std::string& name, const std::string& text) {
     return path;
 }
 
-Output RunHost(const std::string& script, const std::string& options = "") {
-    const std::string prefs = testing::TempDir() + std::to_string(getpid()) + "-loading-prefs.json";
+Output RunHost(const std::string& script, const std::string& options = "",
+               const std::string& prefs = testing::TempDir() + std::to_string(getpid()) +
+                                          "-loading-prefs.json") {
     return Capture(std::string(AZM_HOST_RUNNER) + " --addon " + AZM_TEST_MODULE + " --prefs " +
                    prefs + " " + options + " --script " + script + " 2>&1");
 }
@@ -139,14 +140,11 @@ TEST(Loading, PreferencesSetBeforeLoadBelongToTheAddOnLoadedNext) {
         testing::TempDir() + std::to_string(getpid()) + "-before-load-prefs.json";
     std::remove(prefs.c_str());
     const std::string script = WriteScript("prefs.txt", "prefs set 1 0.2 6\nload\nprint prefs\n");
-    const Output first = Capture(std::string(AZM_HOST_RUNNER) + " --addon " + AZM_TEST_MODULE +
-                                 " --prefs " + prefs + " --script " + script + " 2>&1");
+    const Output first = RunHost(script, "", prefs);
     EXPECT_EQ(first.status, 0);
     EXPECT_NE(IndexOf(first, "prefs: version 1 size 6 \"0.2\\0\\0\\0\""), std::string::npos);
     // A second run finds them in the file.
-    const Output second =
-        Capture(std::string(AZM_HOST_RUNNER) + " --addon " + AZM_TEST_MODULE + " --prefs " + prefs +
-                " --script " + WriteScript("prefs2.txt", "print prefs\n") + " 2>&1");
+    const Output second = RunHost(WriteScript("prefs2.txt", "print prefs\n"), "", prefs);
     EXPECT_NE(IndexOf(second, "prefs: version 1 size 6 \"0.2\\0\\0\\0\""), std::string::npos);
 }
 
