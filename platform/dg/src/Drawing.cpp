@@ -74,16 +74,6 @@ DisplayArc DisplayArc::CreateFullCircle(const GS::Point<float>& center, float ra
     return a;
 }
 
-DisplayArc DisplayArc::CreateArc(const GS::Point<float>& center, float radius, double startAngle,
-                                 double endAngle) {
-    DisplayArc a;
-    a.center = center;
-    a.radius = radius;
-    a.startAngle = startAngle;
-    a.endAngle = endAngle;
-    return a;
-}
-
 NativeContext::NativeContext(DrawTarget* drawTarget) : target(drawTarget) {}
 
 NativeContext::~NativeContext() {

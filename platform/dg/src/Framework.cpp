@@ -548,10 +548,6 @@ Dialog::~Dialog() = default;
 GS::UniString Dialog::GetTitle() const {
     return GetWindow() != nullptr ? GetWindow()->title : GS::UniString();
 }
-void Dialog::SetTitle(const GS::UniString& title) {
-    if (GetWindow() != nullptr)
-        GetWindow()->title = title;
-}
 short Dialog::GetOriginalClientWidth() const {
     return GetWindow() != nullptr ? GetWindow()->origWidth : 0;
 }
@@ -576,10 +572,6 @@ void Dialog::SetMinClientSize(short width, short height) {
 void Dialog::EnableIdleEvent(bool) {
     if (GetWindow() != nullptr)
         GetWindow()->idle = true;
-}
-void Dialog::DisableIdleEvent() {
-    if (GetWindow() != nullptr)
-        GetWindow()->idle = false;
 }
 void Dialog::KeepInScreen() {
     if (GetWindow() != nullptr)
@@ -630,9 +622,6 @@ Palette::~Palette() = default;
 
 bool Palette::IsDocked() const {
     return GetWindow() != nullptr && GetWindow()->docked;
-}
-GS::Guid Palette::GetGuid() const {
-    return GetWindow() != nullptr ? GetWindow()->guid : GS::Guid();
 }
 
 ModalDialog::ModalDialog(GSResModule resModule, short resId, GSResModule dialIconResModule)
@@ -945,39 +934,10 @@ bool PopUp::AppendItem() {
     st->entries.emplace_back();
     return true;
 }
-bool PopUp::InsertItem(short listItem) {
-    ItemState* st = StateOf(this);
-    if (st == nullptr || listItem < 1 || listItem > short(st->entries.size() + 1))
-        return false;
-    st->entries.insert(st->entries.begin() + (listItem - 1), GS::UniString());
-    if (st->selected >= listItem)
-        st->selected++;
-    return true;
-}
-void PopUp::DeleteItem(short listItem) {
-    ItemState* st = StateOf(this);
-    if (st == nullptr || listItem < 1 || listItem > short(st->entries.size()))
-        return;
-    st->entries.erase(st->entries.begin() + (listItem - 1));
-    if (st->selected == listItem)
-        st->selected = st->entries.empty() ? 0 : 1;
-    else if (st->selected > listItem)
-        st->selected--;
-}
-short PopUp::GetItemCount() const {
-    const ItemState* st = StateOf(this);
-    return st != nullptr ? short(st->entries.size()) : 0;
-}
 void PopUp::SetItemText(short listItem, const GS::UniString& text) {
     ItemState* st = StateOf(this);
     if (st != nullptr && listItem >= 1 && listItem <= short(st->entries.size()))
         st->entries[listItem - 1] = text;
-}
-GS::UniString PopUp::GetItemText(short listItem) const {
-    const ItemState* st = StateOf(this);
-    if (st != nullptr && listItem >= 1 && listItem <= short(st->entries.size()))
-        return st->entries[listItem - 1];
-    return GS::UniString();
 }
 void PopUp::SelectItem(short listItem) {
     ItemState* st = StateOf(this);

@@ -334,7 +334,6 @@ class DG_DLL_EXPORT Dialog : public Panel {
     ~Dialog() override;
 
     GS::UniString GetTitle() const;
-    void SetTitle(const GS::UniString& title);
 
     // The client size the resource gives, and the present one.
     short GetOriginalClientWidth() const;
@@ -346,7 +345,6 @@ class DG_DLL_EXPORT Dialog : public Panel {
 
     // PanelIdle reaches the panel's observers while the window is idle.
     void EnableIdleEvent(bool sendForInactiveApp = false);
-    void DisableIdleEvent();
 
     // A window lying (partly) off the screen is moved back onto it.
     void KeepInScreen();
@@ -382,7 +380,6 @@ class DG_DLL_EXPORT Palette : public ModelessBase {
     ~Palette() override;
 
     bool IsDocked() const;
-    GS::Guid GetGuid() const;
 };
 
 class DG_DLL_EXPORT ModalDialog : public Dialog {
@@ -571,11 +568,7 @@ class DG_DLL_EXPORT PopUp : public Item, public ItemFontProperty {
     ~PopUp() override;
 
     bool AppendItem();
-    bool InsertItem(short listItem);
-    void DeleteItem(short listItem);
-    short GetItemCount() const;
     void SetItemText(short listItem, const GS::UniString& text);
-    GS::UniString GetItemText(short listItem) const;
     void SelectItem(short listItem);
     short GetSelectedItem() const;
 

@@ -93,8 +93,6 @@ class FillEffect;
 class DG_DLL_EXPORT DisplayArc {
   public:
     static DisplayArc CreateFullCircle(const GS::Point<float>& center, float radius);
-    static DisplayArc CreateArc(const GS::Point<float>& center, float radius, double startAngle,
-                                double endAngle);
 
     GS::Point<float> GetCenter() const { return center; }
     float GetRadius() const { return radius; }
