@@ -96,6 +96,34 @@ inline void ProjectAtLon(const double (&lat)[K], double lon, double (&easting)[K
     }
 }
 
+// The quantities of the constants alone (steps 1-7), for the inverse and the
+// scale factor; the forward projection keeps its own copy in its step order.
+struct Derived {
+    double e, B, R, t0, n, r0;
+};
+
+Derived Constants() {
+    Derived d{};
+    d.e = std::sqrt(kE2);
+    const double sinPhi0 = std::sin(kPhi0);
+    const double cosPhi0 = std::cos(kPhi0);
+    d.R = kA * std::sqrt(kOneMinusE2) / (1.0 - kE2 * (sinPhi0 * sinPhi0));
+    const double cos2Phi0 = cosPhi0 * cosPhi0;
+    d.B = std::sqrt(1.0 + kE2 * (cos2Phi0 * cos2Phi0) / kOneMinusE2);
+    const double U0 = std::asin(sinPhi0 / d.B);
+    d.t0 = std::tan(kQuarterPi + U0 / 2.0) *
+           std::pow((1.0 + d.e * sinPhi0) / (1.0 - d.e * sinPhi0), d.e * d.B / 2.0) /
+           std::pow(std::tan(kQuarterPiPlusHalfPhi0), d.B);
+    d.n = std::sin(kS0);
+    d.r0 = kK0 * d.R / std::tan(kS0);
+    return d;
+}
+
+const Derived& K() {
+    static const Derived d = Constants();
+    return d;
+}
+
 }  // namespace
 
 void KrovakEN(double lat, double lon, double& easting, double& northing) {
@@ -119,6 +147,61 @@ double GridConvergence(double lat, double lon) {
     ProjectAtLon(lats, lon, e, n);
     const double c = std::atan2(e[1] - e[0], n[1] - n[0]) / kDegree;
     return konv_detail::JsRound(c * 10000.0) / 10000.0;
+}
+
+void KrovakInverseEN(double easting, double northing, double& lat, double& lon) {
+    const Derived& k = K();
+    // Southing and westing, the classic X and Y.
+    const double x = -northing;
+    const double y = -easting;
+    const double r = std::hypot(x, y);
+    const double D = std::atan2(y, x) / k.n;
+    const double T =
+        2.0 *
+        (std::atan(std::pow(k.r0 / r, 1.0 / k.n) * std::tan(kQuarterPiPlusHalfS0)) - kQuarterPi);
+    const double U =
+        std::asin(std::cos(kAlphaC) * std::sin(T) - std::sin(kAlphaC) * std::cos(T) * std::cos(D));
+    const double V = std::asin(std::cos(T) * std::sin(D) / std::cos(U));
+    lon = (kLambda0 - V / k.B) / kDegree;
+
+    const double tanU = std::pow(std::tan(U / 2.0 + kQuarterPi) / k.t0, 1.0 / k.B);
+    double phi = U;
+    // The step contracts by about e², so 30 steps are far more than enough; a
+    // NaN never satisfies the test and leaves after them.
+    for (int i = 0; i < 30; ++i) {
+        const double eSinPhi = k.e * std::sin(phi);
+        const double next =
+            2.0 *
+            (std::atan(tanU * std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), k.e / 2.0)) - kQuarterPi);
+        const bool settled = std::fabs(next - phi) < 1e-12;
+        phi = next;
+        if (settled) {
+            break;
+        }
+    }
+    lat = phi / kDegree;
+}
+
+double KrovakScale(double lat, double lon) {
+    const Derived& k = K();
+    const double phi = lat * kDegree;
+    const double sinPhi = std::sin(phi);
+    const double eSinPhi = k.e * sinPhi;
+    const double U =
+        2.0 * (std::atan(k.t0 * std::pow(std::tan(phi / 2.0 + kQuarterPi), k.B) /
+                         std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), k.e * k.B / 2.0)) -
+               kQuarterPi);
+    const double V = k.B * (kLambda0 - lon * kDegree);
+    const double T =
+        std::asin(std::cos(kAlphaC) * std::sin(U) + std::sin(kAlphaC) * std::cos(U) * std::cos(V));
+    const double r = k.r0 * std::pow(std::tan(kQuarterPiPlusHalfS0), k.n) /
+                     std::pow(std::tan(T / 2.0 + kQuarterPi), k.n);
+    // Ellipsoid to the Gaussian sphere (longitudes scaled by B), then the
+    // sphere to the cone; both conformal, so the scales multiply.
+    const double N = kA / std::sqrt(1.0 - kE2 * sinPhi * sinPhi);
+    const double toSphere = k.R * k.B * std::cos(U) / (N * std::cos(phi));
+    const double toCone = k.n * r / (k.R * std::cos(T));
+    return toSphere * toCone;
 }
 
 namespace konv_detail {

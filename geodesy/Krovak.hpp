@@ -52,6 +52,36 @@ void KrovakEN(double lat, double lon, double& easting, double& northing);
  **********************************************************************/
 double GridConvergence(double lat, double lon);
 
+/**
+ * The inverse Křovák projection: S-JTSK grid to geographic coordinates.
+ *
+ * @param[in] easting S-JTSK easting, -Y (metres), as KrovakEN gives it.
+ * @param[in] northing S-JTSK northing, -X (metres).
+ * @param[out] lat latitude on the Bessel ellipsoid (degrees).
+ * @param[out] lon longitude (degrees east of Greenwich).
+ *
+ * The inverse formulas of the same Guidance Note; the latitude is the fixed
+ * point of its iteration, taken until it moves by less than 1e-12 rad (a few
+ * micrometres; three to four steps over the country). Over 46.5–52° N,
+ * 11–23.5° E, KrovakEN and this function return the position within 1e-9°.
+ * There is no validation: a non-finite argument gives non-finite outputs.
+ **********************************************************************/
+void KrovakInverseEN(double easting, double northing, double& lat, double& lon);
+
+/**
+ * The point scale factor of the Křovák projection.
+ *
+ * @param[in] lat latitude on the Bessel ellipsoid (degrees).
+ * @param[in] lon longitude (degrees).
+ * @return the ratio of a short grid distance to the ellipsoidal one there
+ *   (dimensionless). The projection is conformal, so it holds in every
+ *   direction: 0.9999 (to 1e-7) on the pseudo-standard parallel, rising
+ *   to about 1.0012 at the far corners of the accepted area. Agrees with
+ *   PROJ's numerically differentiated meridional scale to 5e-10. Non-finite
+ *   input gives a non-finite result.
+ **********************************************************************/
+double KrovakScale(double lat, double lon);
+
 namespace konv_detail {
 
 /**
