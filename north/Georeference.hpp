@@ -1,0 +1,108 @@
+// The project's georeference in S-JTSK: the map conversion that the host
+// keeps for IFC (IfcMapConversion in API_GeoReferenceData), worked out from
+// the survey point's grid coordinates and the plan's cartographic north.
+//
+// The grid is S-JTSK / Krovak East North (EPSG:5514): easting = −Y, northing
+// = −X of the classic grid, in which surveys write Y and X as positive metres.
+// The plan's x axis lies at 90° − k from grid east, where k is the
+// cartographic north (degrees, counter-clockwise from the plan's x axis, as
+// all north angles of the add-on). Plan distances go to the grid unscaled:
+// the map conversion's scale is 1, and the Křovák scale factor (within 1e-4
+// of 1 over the country, about a centimetre in 100 m) is only shown.
+//
+// Positions from latitude and longitude go through the published WGS 84 →
+// S-JTSK Helmert step (geodesy/Datum.hpp), good to about 1 m: an estimate for
+// the user to overwrite with the survey's values, never a survey.
+//
+// All functions are pure and may run on any thread.
+#pragma once
+
+#include <string>
+
+#include "north/NorthState.hpp"
+
+namespace azm {
+
+// The texts of the coordinate reference system, as the dialog prefills them.
+struct CrsNames {
+    std::string name;           // "EPSG:5514"
+    std::string geodeticDatum;  // "S-JTSK"
+    std::string verticalDatum;  // "Bpv"
+    std::string mapProjection;  // "Křovák"
+};
+CrsNames SjtskCrs();
+
+// A survey point's position in the classic S-JTSK grid: Y and X as a survey
+// writes them (positive metres).
+struct GridYX {
+    double y = 0.0;
+    double x = 0.0;
+};
+
+// The project's x axis in the grid's east and north components (a unit
+// vector): IfcMapConversion's XAxisAbscissa and XAxisOrdinate.
+struct GridAxis {
+    double abscissa = 1.0;
+    double ordinate = 0.0;
+};
+
+struct LatLon {
+    double lat = 0.0;  // WGS 84, degrees
+    double lon = 0.0;
+};
+
+/**
+ * The cartographic north that fixes how the plan lies in the grid.
+ *
+ * @param[in] st the stored north state.
+ * @param[in] north the project's north (degrees).
+ * @return the stored cartographic north while true north is in force (the
+ *   project north then is true north), else NormDeg(north); NaN for a
+ *   non-finite angle.
+ **********************************************************************/
+double GridCartoNorth(const State& st, double north);
+
+/**
+ * The plan's x axis in the grid.
+ *
+ * @param[in] cartoNorth the cartographic north k (degrees).
+ * @return (cos(90° − k), sin(90° − k)); NaN components for a non-finite k.
+ **********************************************************************/
+GridAxis PlanXAxis(double cartoNorth);
+
+/**
+ * The survey point's grid position estimated from the project's latitude
+ * and longitude.
+ *
+ * @param[in] origin the WGS 84 position of the project origin (degrees).
+ * @param[in] surveyX, surveyY the survey point in project coordinates
+ *   (metres), carried from the origin into the grid turned by 90° − k.
+ * @param[in] cartoNorth the cartographic north k (degrees).
+ * @return Y and X (metres); within a centimetre of PROJ's EPSG:4326 →
+ *   EPSG:5514 for a survey point at the origin, and as good as the Helmert
+ *   step (about 1 m) as a survey value. Non-finite input gives non-finite
+ *   output.
+ **********************************************************************/
+GridYX ProposeSurveyYX(LatLon origin, double surveyX, double surveyY, double cartoNorth);
+
+/**
+ * The project origin's latitude and longitude from the survey point's grid
+ * position: the reverse of ProposeSurveyYX (inverse Křovák, then the
+ * inverse Helmert step), returning its input within micrometres.
+ **********************************************************************/
+LatLon OriginFromSurvey(GridYX survey, double surveyX, double surveyY, double cartoNorth);
+
+/**
+ * The Křovák point scale factor at a grid position (dimensionless);
+ * non-finite for non-finite input.
+ **********************************************************************/
+double GridScaleAt(GridYX at);
+
+/**
+ * Whether a georeference holds a position: eastings and northings finite and
+ * not both 0 (EPSG:5514's origin lies far outside the area it serves, so 0, 0
+ * is what an unset georeference holds).
+ **********************************************************************/
+bool HoldsPosition(double eastings, double northings);
+
+}  // namespace azm
