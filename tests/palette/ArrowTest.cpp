@@ -26,10 +26,11 @@ std::string ResourcesWithArrow(int w, int h) {
     const fs::path file = dir / "RINT" / "Palette.json";
     nlohmann::json j;
     std::ifstream(file) >> j;
-    for (auto& item : j["dialogs"]["32600"]["items"])
-        if (item["id"] == 6) {
-            item["rect"][2] = w;
-            item["rect"][3] = h;
+    for (auto& dialog : j["GDLG"])
+        if (dialog["#id"] == "32600") {
+            auto& rect = dialog["controls"][5]["UserItem"]["rect"];  // item 6, the arrow
+            rect["w"] = w;
+            rect["h"] = h;
         }
     std::ofstream(file) << j.dump(2);
     return dir.string();

@@ -47,6 +47,18 @@ TEST_F(RenderTest, TheImageShowsTheWholePaletteWithTheArrowsTheAddOnDrew) {
     const Pixel q = At(img, 2 * (arrow.x + 20), 2 * (22 + arrow.y + arrow.height / 2) + 60);
     EXPECT_GT(q.r, 200);
     EXPECT_EQ(q.r, q.b);
+    // The icons are drawn from their SVG images: the add-on's icon and the
+    // help button's each show the accent blue somewhere in their box.
+    for (const short item : {short(kIcon), short(kHelp)}) {
+        const dgsim::ItemInfo icon = ItemOf(item);
+        int blue = 0;
+        for (int y = 2 * (22 + icon.y); y < 2 * (22 + icon.y + icon.height); ++y)
+            for (int x = 2 * icon.x; x < 2 * (icon.x + icon.width); ++x) {
+                const Pixel b = At(img, x, y);
+                blue += std::abs(b.r - 47) + std::abs(b.g - 111) + std::abs(b.b - 208) < 30;
+            }
+        EXPECT_GT(blue, 20) << "item " << item;
+    }
     cairo_surface_destroy(img);
     std::filesystem::remove(file);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "sim/Host.hpp"
+#include "sim/MenuString.hpp"
 #include "sim/Resources.hpp"
 
 namespace {
@@ -50,7 +52,7 @@ class Api : public testing::Test {
                          ("api-" + std::to_string(getpid()) + "-" + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "RFIX");
-        std::filesystem::create_directories(dir / "RINT" / "cs");
+        std::filesystem::create_directories(dir / "RINT");
         return dir;
     }
     sim::Host& host = sim::Host::Instance();
@@ -291,8 +293,9 @@ GSErrCode OnMenu(const API_MenuParams* p) {
 
 TEST_F(Api, MenusKeepPositionsHandlersAndTheCheckBit) {
     const auto dir = AddOnFolder("menus");
-    std::ofstream(dir / "RINT" / "Menus.json")
-        << R"({"strings": {"32500": ["Sever: přepnout"], "32501": ["Paleta"]}})";
+    std::ofstream(dir / "RINT" / "Menus.json") << R"({"STRS": [
+        {"#id": "32500", "name": "Sever", "items": [{"#id": "1", "text": "Sever: přepnout^ES^E3"}]},
+        {"#id": "32501", "name": "Paleta", "items": [{"#id": "1", "text": "Paleta"}]}]})";
     host.AttachInProcess(sim::Entries{}, dir.string());
     EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32500, 0, 5, 0), NoError);
     EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32501, 0, 12, 0), NoError);
@@ -326,6 +329,51 @@ TEST_F(Api, MenusKeepPositionsHandlersAndTheCheckBit) {
     gMenuSeen = 0;
     EXPECT_TRUE(host.ChooseMenu(32500));
     EXPECT_EQ(gMenuSeen, 0);  // a disabled command cannot be chosen
+
+    // A command is available in the floor plan and in the windows its menu
+    // string names: 32501 names none, so not in the 3D window.
+    ASSERT_EQ(ACAPI_MenuItem_InstallMenuHandler(32501, OnMenu), NoError);
+    host.NewProject(50.0875, 14.4214, 90);
+    EXPECT_TRUE(host.ChooseMenu(32501));
+    EXPECT_EQ(gMenuSeen, 325011);
+    host.ActivateOtherWindow();
+    ASSERT_EQ(host.CurrentWindow()->typeID, APIWind_3DModelID);
+    gMenuSeen = 0;
+    EXPECT_TRUE(host.ChooseMenu(32501));
+    EXPECT_EQ(gMenuSeen, 0);
+    EXPECT_EQ(host.HostMessages().back(),
+              "the menu command 32501 is not available in this window (type 4)");
+}
+
+TEST(MenuString, TheCodesNameTheWindowsAndLeaveTheText) {
+    const std::vector<API_WindowTypeID> all{
+        APIWind_FloorPlanID, APIWind_SectionID,   APIWind_ElevationID, APIWind_InteriorElevationID,
+        APIWind_DetailID,    APIWind_WorksheetID, APIWind_3DModelID,   APIWind_LayoutID};
+    struct Case {
+        const char* resource;
+        const char* text;
+        std::vector<API_WindowTypeID> windows;
+    };
+    const std::vector<Case> cases{
+        {"Přepnout", "Přepnout", {APIWind_FloorPlanID}},
+        {"Přepnout^ES^EE^EI^ED^EW^E3^EL", "Přepnout", all},
+        {"Get 3D^E3", "Get 3D", {APIWind_FloorPlanID, APIWind_3DModelID}},
+        {"Command... ^E3 ^ES ^ET ^10001",
+         "Command...",
+         {APIWind_FloorPlanID, APIWind_SectionID, APIWind_3DModelID}},
+        {"Zoom^EL^R", "Zoom", {APIWind_FloorPlanID, APIWind_LayoutID}},
+        {"Create^S^10000", "Create", {APIWind_FloorPlanID}},
+        {"Half^D2 code^", "Half code", {APIWind_FloorPlanID}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resource);
+        const sim::MenuString menu = sim::ReadMenuString(c.resource);
+        EXPECT_EQ(menu.text, c.text);
+        for (API_WindowTypeID w : all)
+            EXPECT_EQ(sim::AvailableIn(menu, w),
+                      std::find(c.windows.begin(), c.windows.end(), w) != c.windows.end())
+                << "window type " << Int32(w);
+    }
 }
 
 TEST_F(Api, ReportLinesKeepTheirTextAndAlertFlag) {
@@ -349,7 +397,7 @@ TEST_F(Api, PreferencesOutliveTheRun) {
     std::filesystem::remove_all(folder);
     const auto addOn = AddOnFolder("prefs-addon");
     std::ofstream(addOn / "RFIX" / "Id.json")
-        << R"({"moduleId": {"developerId": 9, "localId": 10}})";
+        << R"({"MDID": [{"#id": "32500", "name": "Id", "value1": "9", "value2": "10"}]})";
     host.SetPreferencesFile(file);
     host.AttachInProcess(sim::Entries{}, addOn.string());
     Int32 version = -1;
@@ -385,7 +433,7 @@ TEST_F(Api, PreferencesOutliveTheRun) {
     host.SetPreferencesFile(file);
     const auto other = AddOnFolder("prefs-other");
     std::ofstream(other / "RFIX" / "Id.json")
-        << R"({"moduleId": {"developerId": 9, "localId": 11}})";
+        << R"({"MDID": [{"#id": "32500", "name": "Id", "value1": "9", "value2": "11"}]})";
     host.AttachInProcess(sim::Entries{}, other.string());
     ASSERT_EQ(ACAPI_GetPreferences(&version, &size, nullptr), NoError);
     EXPECT_EQ(size, 0);
@@ -416,40 +464,98 @@ TEST_F(Api, PalettesAreRegisteredAndGetTheHostsMessages) {
 
 TEST_F(Api, ResourcesMergeOverFilesAndStringsCountFromOne) {
     const auto dir = AddOnFolder("res");
-    std::ofstream(dir / "RFIX" / "Fix.json")
-        << R"({"moduleId": {"developerId": 5, "localId": 6}, "icons": {"10003": "Images/north.png"}})";
-    std::ofstream(dir / "RINT" / "cs" / "Texts.json")
-        << R"({"strings": {"32000": ["vexal. Azimora", "Popis"]}, "dialogs": {"32600": {"title": "Sever"}}})";
-    std::ofstream(dir / "RINT" / "cs" / "Twice.json") << R"({"strings": {"32000": ["jinak"]}})";
+    std::filesystem::create_directories(dir / "RFIX" / "Images");
+    std::ofstream(dir / "RFIX" / "Fix.json") << R"({
+        "MDID": [{"#id": "32500", "name": "Id", "value1": "5", "value2": "6"},
+                 {"#id": "32501", "name": "Other", "value1": "7", "value2": "8"}],
+        "GICN": [{"#id": "10003", "name": "North", "fileName": "North"},
+                 {"#id": "10004", "name": "Unnamed"},
+                 {"#id": "10005", "name": "No image", "fileName": "Missing"}]})";
+    for (const char* image : {"North_18x18.svg", "North_36x36.svg", "North_9x9.svg", "North.svg",
+                              "Northern_40x40.svg", "10004_20x20.svg"})
+        std::ofstream(dir / "RFIX" / "Images" / image) << "<svg/>";
+    std::ofstream(dir / "RINT" / "Texts.json") << R"({
+        "STRS": [{"#id": "32000", "name": "Name", "items": [
+                     {"#id": "1", "text": "vexal. Azimora"},
+                     {"#id": "2", "text": {"str": "Popis", "dictId": "d1"}},
+                     {"#id": "3", "text": "jen ve Windows", "#condition": "+WINDOWS"},
+                     {"#id": "3", "text": "jen na Macu", "#condition": "+macintosh & -WINDOWS"}]},
+                 {"#id": "32001", "name": "Windows", "#condition": "+WINDOWS",
+                  "items": [{"#id": "1", "text": "x"}]},
+                 {"#id": "32002", "name": "Misplaced", "items": [{"#id": "2", "text": "druhý"}]}],
+        "GDLG": [{"#id": "32600", "type": "Palette", "name": "Sever", "controls": []}]})";
+    std::ofstream(dir / "RINT" / "Twice.json")
+        << R"({"STRS": [{"#id": "32000", "name": "Again", "items": [{"#id": "1", "text": "jinak"}]}]})";
     std::ofstream(dir / "RINT" / "Broken.json") << "{ nope";
+    // The resource compiler reads the folders themselves, not folders inside.
+    std::filesystem::create_directories(dir / "RINT" / "cs");
+    std::ofstream(dir / "RINT" / "cs" / "Inner.json")
+        << R"({"STRS": [{"#id": "32003", "name": "Inner", "items": [{"#id": "1", "text": "x"}]}]})";
     host.AttachInProcess(sim::Entries{}, dir.string());
     const GSResModule mod = host.AddOnResModule();
+    // The module identifier is 'MDID' 32500, whatever other MDIDs there are.
     EXPECT_EQ(host.AddOnModuleId().developerID, 5u);
     EXPECT_EQ(host.AddOnModuleId().localID, 6u);
 
     GS::UniString s("before");
     EXPECT_TRUE(RSGetIndString(&s, 32000, 2, mod));
     EXPECT_EQ(s.ToUtf8(), "Popis");
+    EXPECT_TRUE(RSGetIndString(&s, 32000, 3, mod));
+    EXPECT_EQ(s.ToUtf8(), "jen na Macu");  // this host is a macOS host
     EXPECT_TRUE(RSGetIndString(&s, 32000, 1, mod));
     EXPECT_EQ(s.ToUtf8(), "vexal. Azimora");  // the first definition stays
-    for (Int32 index : {0, 3}) {
+    EXPECT_TRUE(RSGetIndString(&s, 32002, 1, mod));
+    EXPECT_EQ(s.ToUtf8(), "druhý");  // numbered by its place, as compiled
+    for (Int32 index : {0, 4}) {
         GS::UniString keep("keep");
         EXPECT_FALSE(RSGetIndString(&keep, 32000, index, mod));
         EXPECT_EQ(keep.ToUtf8(), "keep");
     }
-    EXPECT_FALSE(RSGetIndString(&s, 32001, 1, mod));
+    for (GSResID missing : {32001, 32003})
+        EXPECT_FALSE(RSGetIndString(&s, missing, 1, mod)) << missing;
     EXPECT_FALSE(RSGetIndString(&s, 32000, 1, mod + 1000));
 
-    ASSERT_NE(sim::FindResource(mod, "dialogs", 32600), nullptr);
-    EXPECT_EQ(sim::FindResource(mod, "dialogs", 32600)->at("title"), "Sever");
-    EXPECT_EQ(sim::ResourcePath(mod, "icons", 10003, "Images/north.png"),
-              dir / "RFIX" / "Images/north.png");
+    ASSERT_NE(sim::FindResource(mod, "GDLG", 32600), nullptr);
+    EXPECT_EQ(sim::FindResource(mod, "GDLG", 32600)->at("name"), "Sever");
+    // An icon's image is its file name with the largest size, or its number.
+    EXPECT_EQ(sim::IconImage(mod, 10003), dir / "RFIX" / "Images" / "North_36x36.svg");
+    EXPECT_EQ(sim::IconImage(mod, 10004), dir / "RFIX" / "Images" / "10004_20x20.svg");
+    EXPECT_EQ(sim::IconImage(mod, 10005), std::filesystem::path());
+    EXPECT_EQ(sim::IconImage(mod, 10006), std::filesystem::path());
     EXPECT_EQ(sim::ResourceFolder(mod), dir);
-    // The duplicate and the broken file are the add-on's faults; the host says so.
-    int problems = 0;
+    // The duplicate, the misplaced string and the broken file are the
+    // add-on's faults; the host says so.
+    std::vector<std::string> problems;
     for (const std::string& m : host.HostMessages())
-        problems += m.rfind("resource problem: ", 0) == 0;
-    EXPECT_EQ(problems, 2);
+        if (m.rfind("resource problem: ", 0) == 0)
+            problems.push_back(m);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_NE(problems[0].find("Broken.json"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("STRS 32002: the member at place 1 has #id \"2\""),
+              std::string::npos)
+        << problems[1];
+    EXPECT_NE(problems[2].find("Twice.json: STRS 32000 is defined again"), std::string::npos)
+        << problems[2];
+}
+
+TEST(ResourceCondition, TheMacrosOfAMacHostDecide) {
+    const std::vector<std::pair<const char*, bool>> cases{
+        {"+macintosh", true},
+        {"-macintosh", false},
+        {"+WINDOWS", false},
+        {"-WINDOWS", true},
+        {"+macintosh & +WINDOWS", false},
+        {"+WINDOWS | +macintosh", true},
+        {"+WINDOWS | +macintosh & -WINDOWS", true},
+        {"(+WINDOWS | +macintosh) & +WINDOWS", false},
+        {"macintosh", false},  // unreadable: no sign
+        {"+macintosh &", false},
+        {"(+macintosh", false},
+    };
+    for (const auto& [condition, holds] : cases)
+        EXPECT_EQ(sim::ConditionHolds(nlohmann::json{{"#condition", condition}}), holds)
+            << condition;
+    EXPECT_TRUE(sim::ConditionHolds(nlohmann::json{{"#id", "1"}}));
 }
 
 }  // namespace

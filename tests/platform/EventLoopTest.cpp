@@ -46,7 +46,8 @@ class EventLoop : public testing::Test {
                          ("eventloop-addon-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir / "RFIX");
         std::ofstream(dir / "RFIX" / "Id.json")
-            << "{\"moduleId\": {\"developerId\": 1449551969, \"localId\": 1098014049}}";
+            << R"({"MDID": [{"#id": "32500", "name": "Id", "value1": "1449551969",)"
+               R"( "value2": "1098014049"}]})";
         host.AttachInProcess(sim::Entries{}, dir.string());
         ASSERT_EQ(ACAPI_AddOnAddOnCommunication_RegisterSupportedService(kCode, 1), NoError);
         ASSERT_EQ(ACAPI_AddOnIntegration_InstallModulCommandHandler(kCode, 1, Handler), NoError);

@@ -24,16 +24,11 @@ int gHookToken = 0;
 }  // namespace
 
 const void* DialogResource(GSResModule module, short resId) {
-    return sim::FindResource(module, "dialogs", resId);
+    return sim::FindResource(module, "GDLG", resId);
 }
 
 std::string IconFile(GSResModule module, Int32 resId) {
-    const nlohmann::json* res = sim::FindResource(module, "icons", resId);
-    if (res == nullptr || !res->is_string())
-        return std::string();
-    const std::filesystem::path p =
-        sim::ResourcePath(module, "icons", resId, res->get<std::string>());
-    return p.empty() ? std::string() : p.string();
+    return sim::IconImage(module, resId).string();
 }
 
 std::vector<short> AnswerFor(const dgsim::ModalRecord& shown) {

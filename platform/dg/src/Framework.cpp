@@ -6,8 +6,10 @@
 #include <set>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "Internal.hpp"
+#include "sim/Resources.hpp"
 
 namespace DG {
 namespace detail {
@@ -61,6 +63,44 @@ void NotifyViews(ItemState* st, View* ItemLink::*view, ObsKind kind,
         Event ev(link->*view, args...);
         Dispatch(link, kind, [&](EventObserver* o) { (static_cast<Observer*>(o)->*handler)(ev); });
     }
+}
+
+// The framework's class for a control type of the dialog resource format;
+// the other types are named as their classes are.
+std::string ItemKind(const std::string& type) {
+    if (type == "PopupControl")
+        return "PopUp";
+    if (type == "Icon")
+        return "IconItem";
+    return type;
+}
+
+struct ResourceFont {
+    std::string size;
+    UInt16 style;
+};
+
+// The format's fonts: "largePlain" is the dialog's standard font, the
+// "small…" and "extraSmall" ones its small font; the rest of the name is the style.
+ResourceFont FontOf(const std::string& name) {
+    const bool small = name.rfind("small", 0) == 0 || name == "extraSmall";
+    const std::string style = name.size() > 5 ? name.substr(5) : std::string();
+    UInt16 s = Font::Plain;
+    if (style == "Bold")
+        s = Font::Bold;
+    else if (style == "Italic")
+        s = Font::Italic;
+    else if (style == "Underline")
+        s = Font::Underline;
+    return {small ? "small" : "standard", s};
+}
+
+// An icon of a control: a resource number, or none ("-1", "DGNoIcon").
+std::optional<Int32> IconNumber(const std::string& id) {
+    if (id.empty() || id.size() > 9 ||
+        !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return Int32(std::stol(id));
 }
 
 std::string FormatEditValue(double value, int decimals) {
@@ -180,41 +220,39 @@ Window* CreateWindow(Panel* panel, GSResModule module, short resId, GSResModule 
         w->resId = resId;
         w->panel = panel;
         w->failAtItem = failAtItem;
-        w->title = GS::UniString(res->value("title", std::string()).c_str());
-        w->origWidth = w->width = res->at("width").get<short>();
-        w->origHeight = w->height = res->at("height").get<short>();
-        for (const auto& j : res->at("items")) {
+        w->title = GS::UniString(sim::ResourceText(res->value("name", nlohmann::json())).c_str());
+        w->origWidth = w->width = res->at("size").at("w").get<short>();
+        w->origHeight = w->height = res->at("size").at("h").get<short>();
+        // The loader has dropped the controls whose condition does not hold
+        // and checked that each one's #id is its place.
+        for (const auto& control : res->at("controls")) {
+            const std::string type = control.begin().key();
+            const nlohmann::json& j = control.begin().value();
             ItemState st;
-            st.id = j.at("id").get<short>();
-            st.kind = j.at("kind").get<std::string>();
+            st.id = short(w->items.size() + 1);
+            st.kind = ItemKind(type);
             const auto& r = j.at("rect");
-            st.x = r.at(0).get<short>();
-            st.y = r.at(1).get<short>();
-            st.width = r.at(2).get<short>();
-            st.height = r.at(3).get<short>();
-            st.text = GS::UniString(j.value("text", std::string()).c_str());
-            st.decimals = j.value("decimals", 2);
-            st.unit = j.value("unit", std::string());
-            st.fontSize = j.value("font", std::string("standard"));
-            for (const auto& style : j.value("style", nlohmann::json::array())) {
-                const std::string s = style.get<std::string>();
-                if (s == "bold")
-                    st.fontStyle |= Font::Bold;
-                else if (s == "underline")
-                    st.fontStyle |= Font::Underline;
-                else if (s == "italic")
-                    st.fontStyle |= Font::Italic;
-            }
-            st.align = j.value("align", std::string(st.kind == "CenterText"  ? "center"
-                                                    : st.kind == "RightText" ? "right"
-                                                                             : "left"));
-            if (j.contains("icon"))
-                st.icon = Icon(iconModule, j.at("icon").get<Int32>());
-            if (st.kind == "RealEdit")
+            st.x = r.at("x").get<short>();
+            st.y = r.at("y").get<short>();
+            st.width = r.at("w").get<short>();
+            st.height = r.at("h").get<short>();
+            st.text = GS::UniString(sim::ResourceText(j.value("text", nlohmann::json())).c_str());
+            const ResourceFont font = FontOf(j.value("font", std::string("largePlain")));
+            st.fontSize = font.size;
+            st.fontStyle = font.style;
+            st.align = st.kind == "CenterText"  ? "center"
+                       : st.kind == "RightText" ? "right"
+                                                : "left";
+            if (j.contains("iconId"))
+                if (const auto icon = IconNumber(j.at("iconId").get<std::string>()))
+                    st.icon = Icon(iconModule, *icon);
+            if (st.kind == "RealEdit") {
+                // The format gives a RealEdit no display format; the
+                // add-on's one edit holds an angle in degrees.
+                st.decimals = 2;
+                st.unit = "\xC2\xB0";
                 SetEditValue(st, 0.0);
-            if (w->items.count(st.id) != 0)
-                throw Exception("dialog resource " + std::to_string(resId) + ": item " +
-                                std::to_string(st.id) + " twice");
+            }
             w->items.emplace(st.id, std::move(st));
         }
     } catch (const nlohmann::json::exception& e) {

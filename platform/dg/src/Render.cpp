@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <fontconfig/fontconfig.h>
+#include <librsvg/rsvg.h>
 
 #include "Internal.hpp"
 
@@ -140,24 +141,25 @@ void Box(cairo_t* cr, double x, double y, double w, double h, Rgb fill, double r
     cairo_stroke(cr);
 }
 
+// Icons are SVG images, drawn to fit the box and centred in it.
 void DrawIcon(cairo_t* cr, const Icon& icon, double x, double y, double w, double h, bool enabled) {
     if (!icon.IsValid())
         return;
     const std::string file = IconFile(icon.GetResModule(), icon.GetResourceId());
-    cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
-    if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
-        const double iw = cairo_image_surface_get_width(img);
-        const double ih = cairo_image_surface_get_height(img);
-        const double s = std::min(w / iw, h / ih);
-        cairo_save(cr);
-        cairo_translate(cr, x + (w - iw * s) / 2, y + (h - ih * s) / 2);
-        cairo_scale(cr, s, s);
-        cairo_set_source_surface(cr, img, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
-        cairo_paint_with_alpha(cr, enabled ? 1.0 : 0.4);
-        cairo_restore(cr);
+    GError* error = nullptr;
+    RsvgHandle* svg = rsvg_handle_new_from_file(file.c_str(), &error);
+    if (svg == nullptr) {
+        g_clear_error(&error);
+        return;
     }
-    cairo_surface_destroy(img);
+    const RsvgRectangle box{x, y, w, h};
+    cairo_push_group(cr);
+    const bool drawn = rsvg_handle_render_document(svg, cr, &box, &error);
+    cairo_pop_group_to_source(cr);
+    if (drawn)
+        cairo_paint_with_alpha(cr, enabled ? 1.0 : 0.4);
+    g_clear_error(&error);
+    g_object_unref(svg);
 }
 
 Rgb TextColour(const ItemState& st, bool enabled) {

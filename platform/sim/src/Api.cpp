@@ -138,7 +138,7 @@ GSErrCode ACAPI_MenuItem_RegisterMenu(short menuStrResID, short promptStrResID,
     Host::Impl& s = H();
     if (s.FindMenu(menuStrResID) != nullptr)
         return APIERR_GENERAL;
-    if (s.resModule != 0 && sim::FindResource(s.resModule, "strings", menuStrResID) == nullptr) {
+    if (s.resModule != 0 && sim::FindResource(s.resModule, "STRS", menuStrResID) == nullptr) {
         s.HostSays("menu registration: the add-on has no string resource " +
                    std::to_string(menuStrResID));
         return APIERR_BADID;

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "HostImpl.hpp"
+#include "sim/MenuString.hpp"
 #include "sim/Resources.hpp"
 #include "sim/Solar.hpp"
 
@@ -417,17 +419,31 @@ void Host::Reset(bool keepPreferences) {
 
 namespace {
 
+constexpr int kModuleIdResource = 32500;
+
+// An 'MDID' value: an unsigned 32-bit number, written as text in the format.
+UInt32 ResourceNumber(const nlohmann::json& value) {
+    const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    std::size_t used = 0;
+    const unsigned long long n = std::stoull(text, &used);
+    if (used != text.size() || text[0] == '-' || n > 0xFFFFFFFFull)
+        throw std::invalid_argument("\"" + text + "\" is no unsigned 32-bit number");
+    return UInt32(n);
+}
+
 bool Adopt(Host::Impl& h, const Entries& entries, const std::string& folder, std::string* error) {
     std::vector<std::string> problems;
     h.resModule = LoadResources(folder, &problems);
     for (const std::string& p : problems) h.HostSays("resource problem: " + p);
     h.moduleId = {0, 0};
-    if (const nlohmann::json* id = FindResourceKind(h.resModule, "moduleId")) {
+    // The platform requires the module identifier as 'MDID' 32500.
+    if (const nlohmann::json* id = FindResource(h.resModule, "MDID", kModuleIdResource)) {
         try {
-            h.moduleId.developerID = id->at("developerId").get<UInt32>();
-            h.moduleId.localID = id->at("localId").get<UInt32>();
+            h.moduleId.developerID = ResourceNumber(id->at("value1"));
+            h.moduleId.localID = ResourceNumber(id->at("value2"));
         } catch (const std::exception& e) {
-            h.HostSays(std::string("resource problem: moduleId: ") + e.what());
+            h.moduleId = {0, 0};
+            h.HostSays(std::string("resource problem: MDID 32500: ") + e.what());
         }
     }
     if (entries.setImportedFuncAddrs != nullptr) {
@@ -800,6 +816,16 @@ bool Host::ChooseMenu(short menuResID, short itemIndex) {
         impl->HostSays("the menu command " + std::to_string(menuResID) + " is disabled");
         return true;
     }
+    // Archicad greys a command out in the windows its menu string does not name.
+    const API_WindowTypeID window =
+        impl->project ? impl->project->current.typeID : APIWind_FloorPlanID;
+    const auto resource = ResourceString(impl->resModule, menuResID, itemIndex);
+    if (resource && !AvailableIn(ReadMenuString(*resource), window)) {
+        impl->HostSays("the menu command " + std::to_string(menuResID) +
+                       " is not available in this window (type " + std::to_string(Int32(window)) +
+                       ")");
+        return true;
+    }
     API_MenuParams params{};
     params.menuItemRef.menuResID = menuResID;
     params.menuItemRef.itemIndex = itemIndex;
@@ -834,7 +860,10 @@ std::optional<std::string> Host::MenuText(short menuResID, short itemIndex) cons
     auto set = m->itemTexts.find(itemIndex);
     if (set != m->itemTexts.end())
         return set->second;
-    return ResourceString(impl->resModule, menuResID, itemIndex);
+    const auto resource = ResourceString(impl->resModule, menuResID, itemIndex);
+    if (!resource)
+        return std::nullopt;
+    return ReadMenuString(*resource).text;
 }
 
 // ---- View Map and windows

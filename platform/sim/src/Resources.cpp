@@ -1,17 +1,20 @@
-// The add-on's JSON resources, merged per kind over the files of RFIX/ and RINT/.
+// The add-on's JSON resources (the platform's resource format), merged per
+// type over the files of RFIX/ and RINT/.
 #include "sim/Resources.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
+#include <regex>
 
 namespace sim {
 namespace {
 
 struct ResourceSet {
     std::filesystem::path folder;
-    nlohmann::json merged = nlohmann::json::object();     // kind -> key -> value
-    std::map<std::string, std::filesystem::path> origin;  // "kind/key" -> defining file
+    std::map<std::string, std::map<int, nlohmann::json>> byType;  // type -> id -> resource
+    std::map<std::string, std::filesystem::path> origin;          // "type id" -> defining file
 };
 
 std::map<GSResModule, ResourceSet>& Sets() {
@@ -26,41 +29,240 @@ const ResourceSet* Set(GSResModule module) {
     return it == Sets().end() ? nullptr : &it->second;
 }
 
+// The macros the platform's resource compiler defines on this host.
+bool Defined(const std::string& name) {
+    return name == "macintosh";
+}
+
+// "+A & (-B | +C)": '&' binds closer than '|', as in the #if the format's
+// conditions become.
+class Condition {
+  public:
+    explicit Condition(const std::string& text) : s(text) {}
+    std::optional<bool> Evaluate() {
+        const std::optional<bool> v = Or();
+        Blanks();
+        if (!v || at != s.size())
+            return std::nullopt;
+        return v;
+    }
+
+  private:
+    void Blanks() {
+        while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at]))) ++at;
+    }
+    bool Take(char c) {
+        Blanks();
+        if (at < s.size() && s[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    }
+    std::optional<bool> Or() {
+        std::optional<bool> v = And();
+        while (v && Take('|')) {
+            const std::optional<bool> w = And();
+            v = w ? std::optional<bool>(*v || *w) : std::nullopt;
+        }
+        return v;
+    }
+    std::optional<bool> And() {
+        std::optional<bool> v = Term();
+        while (v && Take('&')) {
+            const std::optional<bool> w = Term();
+            v = w ? std::optional<bool>(*v && *w) : std::nullopt;
+        }
+        return v;
+    }
+    std::optional<bool> Term() {
+        if (Take('(')) {
+            const std::optional<bool> v = Or();
+            return v && Take(')') ? v : std::nullopt;
+        }
+        bool wanted = true;
+        if (Take('-'))
+            wanted = false;
+        else if (!Take('+'))
+            return std::nullopt;
+        const std::size_t start = at;
+        while (at < s.size() && (std::isalnum(static_cast<unsigned char>(s[at])) || s[at] == '_'))
+            ++at;
+        if (at == start)
+            return std::nullopt;
+        return Defined(s.substr(start, at - start)) == wanted;
+    }
+
+    const std::string& s;
+    std::size_t at = 0;
+};
+
+std::optional<bool> EvaluateCondition(const nlohmann::json& element) {
+    if (!element.is_object() || !element.contains("#condition"))
+        return true;
+    const nlohmann::json& c = element.at("#condition");
+    if (!c.is_string())
+        return std::nullopt;
+    const std::string text = c.get<std::string>();
+    return Condition(text).Evaluate();
+}
+
+std::optional<int> Number(const nlohmann::json& id) {
+    if (id.is_number_integer())
+        return id.get<int>();
+    if (!id.is_string())
+        return std::nullopt;
+    const std::string s = id.get<std::string>();
+    if (s.empty() || s.size() > 9 || !std::all_of(s.begin(), s.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
+        return std::nullopt;
+    return std::stoi(s);
+}
+
+// Drops the members of `list` whose condition does not hold and checks that
+// each one's "#id" (inside `inner` when it holds one member, as a dialog
+// control {"LeftText": {…}} does) is its place, from 1.
+void KeepPlaced(nlohmann::json& list, bool inner, const std::string& where,
+                std::vector<std::string>* problems) {
+    nlohmann::json kept = nlohmann::json::array();
+    for (nlohmann::json& member : list) {
+        nlohmann::json* props = &member;
+        if (inner && member.is_object() && member.size() == 1)
+            props = &member.begin().value();
+        const std::optional<bool> holds = EvaluateCondition(*props);
+        if (!holds) {
+            problems->push_back(where + ": an unreadable #condition");
+            continue;
+        }
+        if (!*holds)
+            continue;
+        const std::optional<int> id =
+            props->is_object() && props->contains("#id") ? Number(props->at("#id")) : std::nullopt;
+        const int place = int(kept.size()) + 1;
+        if (id != place)
+            problems->push_back(
+                where + ": the member at place " + std::to_string(place) + " has #id " +
+                (props->contains("#id") ? props->at("#id").dump() : std::string("none")) +
+                "; the compiled resource numbers them by place");
+        kept.push_back(std::move(member));
+    }
+    list = std::move(kept);
+}
+
+void ReadFile(const std::filesystem::path& file, ResourceSet& set,
+              std::vector<std::string>* problems) {
+    nlohmann::json doc;
+    try {
+        std::ifstream in(file);
+        doc = nlohmann::json::parse(in);
+    } catch (const std::exception& e) {
+        problems->push_back(file.string() + ": " + e.what());
+        return;
+    }
+    if (!doc.is_object()) {
+        problems->push_back(file.string() + ": not a JSON object");
+        return;
+    }
+    for (auto& [type, resources] : doc.items()) {
+        if (!resources.is_array()) {
+            problems->push_back(file.string() + ": " + type + " is not a list of resources");
+            continue;
+        }
+        for (nlohmann::json& res : resources) {
+            const std::optional<int> id =
+                res.is_object() && res.contains("#id") ? Number(res.at("#id")) : std::nullopt;
+            if (!id) {
+                problems->push_back(file.string() + ": a " + type + " resource without a number");
+                continue;
+            }
+            const std::string where = type + " " + std::to_string(*id);
+            const std::optional<bool> holds = EvaluateCondition(res);
+            if (!holds) {
+                problems->push_back(file.string() + ": " + where + ": an unreadable #condition");
+                continue;
+            }
+            if (!*holds)
+                continue;
+            if (set.byType[type].count(*id) != 0) {
+                problems->push_back(file.string() + ": " + where + " is defined again (first in " +
+                                    set.origin[where].string() + ")");
+                continue;
+            }
+            if (type == "STRS" && res.contains("items") && res["items"].is_array())
+                KeepPlaced(res["items"], false, file.string() + ": " + where, problems);
+            if (type == "GDLG" && res.contains("controls") && res["controls"].is_array())
+                KeepPlaced(res["controls"], true, file.string() + ": " + where, problems);
+            set.byType[type][*id] = std::move(res);
+            set.origin[where] = file;
+        }
+    }
+}
+
 }  // namespace
 
-const nlohmann::json* FindResourceKind(GSResModule module, const std::string& kind) {
+std::string ResourceText(const nlohmann::json& text) {
+    if (text.is_string())
+        return text.get<std::string>();
+    if (text.is_object() && text.contains("str") && text.at("str").is_string())
+        return text.at("str").get<std::string>();
+    return std::string();
+}
+
+bool ConditionHolds(const nlohmann::json& element) {
+    return EvaluateCondition(element).value_or(false);
+}
+
+const nlohmann::json* FindResource(GSResModule module, const std::string& type, int id) {
     const ResourceSet* set = Set(module);
     if (set == nullptr)
         return nullptr;
-    auto it = set->merged.find(kind);
-    return it == set->merged.end() ? nullptr : &*it;
-}
-
-const nlohmann::json* FindResource(GSResModule module, const std::string& kind, int id) {
-    const nlohmann::json* all = FindResourceKind(module, kind);
-    if (all == nullptr || !all->is_object())
+    auto t = set->byType.find(type);
+    if (t == set->byType.end())
         return nullptr;
-    auto it = all->find(std::to_string(id));
-    return it == all->end() ? nullptr : &*it;
+    auto it = t->second.find(id);
+    return it == t->second.end() ? nullptr : &it->second;
 }
 
 std::optional<std::string> ResourceString(GSResModule module, int id, int index) {
-    const nlohmann::json* list = FindResource(module, "strings", id);
-    if (list == nullptr || !list->is_array() || index < 1 || std::size_t(index) > list->size() ||
-        !(*list)[index - 1].is_string())
+    const nlohmann::json* list = FindResource(module, "STRS", id);
+    if (list == nullptr || !list->contains("items"))
         return std::nullopt;
-    return (*list)[index - 1].get<std::string>();
+    const nlohmann::json& items = list->at("items");
+    if (!items.is_array() || index < 1 || std::size_t(index) > items.size() ||
+        !items[index - 1].is_object() || !items[index - 1].contains("text"))
+        return std::nullopt;
+    return ResourceText(items[index - 1].at("text"));
 }
 
-std::filesystem::path ResourcePath(GSResModule module, const std::string& kind, int id,
-                                   const std::string& relative) {
+std::filesystem::path IconImage(GSResModule module, int id) {
     const ResourceSet* set = Set(module);
-    if (set == nullptr)
+    const nlohmann::json* icon = FindResource(module, "GICN", id);
+    if (set == nullptr || icon == nullptr)
         return {};
-    auto it = set->origin.find(kind + "/" + std::to_string(id));
-    if (it == set->origin.end())
-        return {};
-    return it->second.parent_path() / relative;
+    // Without a file name the compiler looks the image up by the icon's number.
+    const std::string name =
+        icon->contains("fileName") ? ResourceText(icon->at("fileName")) : std::to_string(id);
+    const std::regex sized("_([0-9]+)x([0-9]+)\\.svg");
+    std::filesystem::path best;
+    long bestArea = -1;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(set->folder / "RFIX" / "Images", ec)) {
+        const std::string file = entry.path().filename().string();
+        std::smatch m;
+        if (file.compare(0, name.size(), name) != 0)
+            continue;
+        const std::string rest = file.substr(name.size());
+        if (!std::regex_match(rest, m, sized))
+            continue;
+        const long area = std::stol(m[1]) * std::stol(m[2]);
+        if (area > bestArea) {
+            bestArea = area;
+            best = entry.path();
+        }
+    }
+    return best;
 }
 
 std::filesystem::path ResourceFolder(GSResModule module) {
@@ -77,42 +279,13 @@ GSResModule LoadResources(const std::filesystem::path& folder, std::vector<std::
         if (!std::filesystem::is_directory(dir, ec))
             continue;
         std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec))
+        // As the platform's resource compiler does: the files of the folder
+        // itself, not of folders inside it.
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
             if (entry.is_regular_file() && entry.path().extension() == ".json")
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
-        for (const auto& file : files) {
-            nlohmann::json doc;
-            try {
-                std::ifstream in(file);
-                doc = nlohmann::json::parse(in);
-            } catch (const std::exception& e) {
-                problems->push_back(file.string() + ": " + e.what());
-                continue;
-            }
-            if (!doc.is_object()) {
-                problems->push_back(file.string() + ": not a JSON object");
-                continue;
-            }
-            for (auto& [kind, members] : doc.items()) {
-                if (!members.is_object()) {
-                    problems->push_back(file.string() + ": \"" + kind + "\" is not an object");
-                    continue;
-                }
-                nlohmann::json& target = set.merged[kind];
-                for (auto& [key, value] : members.items()) {
-                    const std::string where = kind + "/" + key;
-                    if (target.contains(key)) {
-                        problems->push_back(file.string() + ": " + where +
-                                            " is defined again (first in " +
-                                            set.origin[where].string() + ")");
-                        continue;
-                    }
-                    target[key] = value;
-                    set.origin[where] = file;
-                }
-            }
-        }
+        for (const auto& file : files) ReadFile(file, set, problems);
     }
     const GSResModule id = gNextModule++;
     Sets()[id] = std::move(set);

@@ -2,20 +2,24 @@
 //
 // An add-on's resources lie beside its module in two folders, as Archicad
 // add-ons lay them out: RFIX/ for what no language changes (the module
-// identifier, images) and RINT/ for texts and dialogs. Every *.json file in
-// them (RFIX/ first, then RINT/, each in name order) is one JSON object whose
-// top-level members are resource kinds; the members of a kind are merged over
-// all files:
+// identifier, icons and their images in RFIX/Images) and RINT/ for texts and
+// dialogs. Every *.json file in them (RFIX/ first, then RINT/, each in name
+// order) is written in the JSON resource format that the platform maker's
+// resource tools compile: one object whose members are resource types, each a
+// list of resources that carry their number in "#id":
 //
-//   "strings":  {"32000": ["name", "description"], "32500": ["menu text"]}
-//               string list id -> array of texts; items are numbered from 1
-//   "moduleId": {"developerId": 1449551969, "localId": 1098014049}
-//   "dialogs":  {"32600": {...}}   the dialog framework's own schema
-//   "icons":    {"10003": "img/icon.png"}  relative to the JSON file's folder
+//   {"STRS": [{"#id": "32000", "name": "…", "items": [{"#id": "1", "text": "…"}]}],
+//    "MDID": [{"#id": "32500", "name": "…", "value1": "1", "value2": "2"}],
+//    "GICN": [{"#id": "10003", "name": "…", "fileName": "Icon"}],
+//    "GDLG": [{"#id": "32600", "type": "Palette", "size": {…}, "controls": […]}]}
 //
-// A resource defined twice is an error of the add-on; the host says so and
-// keeps the first. The host's resource-string call (RSGetIndString) and the
-// dialog framework read through the functions below.
+// A resource, string or control whose "#condition" does not hold on this
+// host (it is a macOS host: "+macintosh" holds, "+WINDOWS" does not) is not
+// there. The compiled resource numbers string items and dialog controls by
+// their place in the list; an "#id" that differs from the place is an error
+// of the add-on, and so is a resource defined twice: the host says so, and
+// keeps the first. The host's resource-string call (RSGetIndString), its
+// menus and the dialog framework read through the functions below.
 #pragma once
 
 #include <filesystem>
@@ -28,18 +32,22 @@
 
 namespace sim {
 
-// The resource `id` of `kind` in the given module, or null.
-const nlohmann::json* FindResource(GSResModule module, const std::string& kind, int id);
+// Resource `id` of `type` ("STRS", "GDLG", …) in the given module, or null.
+const nlohmann::json* FindResource(GSResModule module, const std::string& type, int id);
 // Item `index` (from 1) of string list `id`; nullopt when there is no such string.
 std::optional<std::string> ResourceString(GSResModule module, int id, int index);
-// A whole kind (for "moduleId"), or null.
-const nlohmann::json* FindResourceKind(GSResModule module, const std::string& kind);
-// A path named inside resource `id` of `kind`, resolved against the folder of
-// the JSON file that defines that resource. Empty when there is no such resource.
-std::filesystem::path ResourcePath(GSResModule module, const std::string& kind, int id,
-                                   const std::string& relative);
+// The image of icon `id`: RFIX/Images/<fileName>_<w>x<h>.svg, named as the
+// platform's resource compiler collects them (the largest if there are
+// several). Empty when there is no such icon or image.
+std::filesystem::path IconImage(GSResModule module, int id);
 // The folder that holds RFIX/ and RINT/ (beside the module); empty if unknown.
 std::filesystem::path ResourceFolder(GSResModule module);
+
+// A text of the format: a plain string, or {"str": "…"}; "" if neither.
+std::string ResourceText(const nlohmann::json& text);
+// Whether the "#condition" of a resource, string or control holds here
+// (true when it has none).
+bool ConditionHolds(const nlohmann::json& element);
 
 // ---- the host's side
 // Reads the resources beside a module into a new resource module. Problems
