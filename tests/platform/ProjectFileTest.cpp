@@ -5,7 +5,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "sim/Host.hpp"
 
@@ -29,7 +34,7 @@ class ProjectFile : public testing::Test {
 TEST_F(ProjectFile, RoundTripKeepsEveryByteAndEveryValue) {
     host.NewProject(49.1951, 16.6068, 84.42434242);
     host.SetSurveyPoint(12.25, -7.125, 3.5);
-    host.SetSunMode(2);
+    host.SetSunMode(0);
     host.SetSunDate(2025, 12, 24, 9, 15, 30, false);
     host.SetPerspective(false);
     host.AddView("Půdorys 1. NP");
@@ -70,7 +75,7 @@ TEST_F(ProjectFile, RoundTripKeepsEveryByteAndEveryValue) {
     EXPECT_EQ(survey.z, 3.5);
     const API_3DProjectionInfo p = host.Projection();
     EXPECT_EQ(p.isPersp, false);
-    EXPECT_EQ(p.u.sunAngSets.sunMode, 2);
+    EXPECT_EQ(p.u.sunAngSets.sunMode, 0);
     EXPECT_EQ(p.u.sunAngSets.year, 2025);
     EXPECT_EQ(p.u.sunAngSets.second, 30);
     EXPECT_EQ(p.u.sunAngSets.sumTime, false);
@@ -141,32 +146,135 @@ TEST_F(ProjectFile, TheSamplesAreWhatTheySay) {
     EXPECT_EQ(host.Place().north, 90 * kDeg);
 }
 
-TEST_F(ProjectFile, ABrokenFileIsRefusedAndTheOpenProjectStays) {
+TEST_F(ProjectFile, ABrokenFileIsRefusedWithWhatIsWrongAndTheOpenProjectStays) {
     host.NewProject(48.7208, 21.2578, 90);
     host.PutRecord("keep", {1, 0, "still here"});
     const struct {
         const char* name;
         const char* text;
+        const char* why;  // what follows "FILE: "
     } broken[] = {
-        {"notjson", "{ this is not json"},
-        {"nomarker", "{\"name\": \"x\"}"},
-        {"badguid", "{\"azimoraProject\": 1, \"views\": [{\"name\": \"A\", \"guid\": \"nope\"}]}"},
-        {"badhex", "{\"azimoraProject\": 1, \"records\": {\"r\": {\"hex\": \"zz\"}}}"},
-        {"baddate", "{\"azimoraProject\": 1, \"location\": {\"date\": [2024, 6]}}"},
-        {"twins", "{\"azimoraProject\": 1, \"views\": [{\"name\": \"A\"}, {\"name\": \"A\"}]}"},
-        {"wrongtype", "{\"azimoraProject\": 1, \"location\": {\"latitude\": \"north\"}}"},
+        {"notjson", "{ this is not json",
+         "parse error at line 1, column 4: syntax error while parsing object key - invalid "
+         "literal; last read: '{ th'; expected string literal"},
+        {"array", "[1]", "\"the file\" must be an object, not an array"},
+        {"nomarker", "{\"name\": \"x\"}",
+         "not an azimora project file (\"azimoraProject\": 1 is missing)"},
+        {"format2", "{\"azimoraProject\": 2}",
+         "\"azimoraProject\" is 2, a format this host does not read (it reads 1)"},
+        {"formattext", "{\"azimoraProject\": \"1\"}",
+         "\"azimoraProject\" must be a whole number, not a string"},
+        {"misspelt", "{\"azimoraProject\": 1, \"locaton\": {\"latitude\": 50}}",
+         "unknown member \"locaton\" (did you mean \"location\"?)"},
+        {"nested", "{\"azimoraProject\": 1, \"location\": {\"lattitude\": 50}}",
+         "unknown member \"location.lattitude\" (did you mean \"latitude\"?)"},
+        {"stranger", "{\"azimoraProject\": 1, \"comment\": \"x\"}", "unknown member \"comment\""},
+        {"inview", "{\"azimoraProject\": 1, \"views\": [{\"name\": \"A\", \"colour\": 1}]}",
+         "unknown member \"views[0].colour\""},
+        {"inrecord", "{\"azimoraProject\": 1, \"records\": {\"r\": {\"txt\": \"a\"}}}",
+         "unknown member \"records.r.txt\" (did you mean \"text\"?)"},
+        {"wrongtype", "{\"azimoraProject\": 1, \"location\": {\"latitude\": \"north\"}}",
+         "\"location.latitude\" must be a number, not a string"},
+        {"latitude", "{\"azimoraProject\": 1, \"location\": {\"latitude\": 95}}",
+         "\"location.latitude\" is 95, not a latitude (-90 to 90 degrees)"},
+        {"nolatitude", "{\"azimoraProject\": 1, \"location\": {\"latitude\": null}}",
+         "\"location.latitude\" is null, not a latitude (-90 to 90 degrees)"},
+        {"longitude", "{\"azimoraProject\": 1, \"location\": {\"longitude\": -180.5}}",
+         "\"location.longitude\" is -180.5, not a longitude (-180 to 180 degrees)"},
+        {"sunmode", "{\"azimoraProject\": 1, \"sun3D\": {\"mode\": 7}}",
+         "\"sun3D.mode\" is 7, not a sun position mode (0 given by its angles, 1 by date and "
+         "place)"},
+        {"fraction", "{\"azimoraProject\": 1, \"location\": {\"timeZoneMinutes\": 60.5}}",
+         "\"location.timeZoneMinutes\" must be a whole number, not 60.5"},
+        {"baddate", "{\"azimoraProject\": 1, \"location\": {\"date\": [2024, 6]}}",
+         "\"location.date\" must be [year, month, day, hour, minute, second]"},
+        {"bigdate", "{\"azimoraProject\": 1, \"sun3D\": {\"date\": [70000, 6, 1, 0, 0, 0]}}",
+         "\"sun3D.date[0]\" is 70000, beyond -32768 to 32767"},
+        {"flag", "{\"azimoraProject\": 1, \"reservedByOther\": 1}",
+         "\"reservedByOther\" must be true or false, not 1"},
+        {"survey", "{\"azimoraProject\": 1, \"surveyPoint\": [1, 2]}",
+         "\"surveyPoint\" must be [x, y, z]"},
+        {"badguid", "{\"azimoraProject\": 1, \"views\": [{\"name\": \"A\", \"guid\": \"nope\"}]}",
+         "\"views[0].guid\" is not a GUID"},
+        {"noname", "{\"azimoraProject\": 1, \"views\": [{\"windowType\": 1}]}",
+         "\"views[0].name\" is missing"},
+        {"twins", "{\"azimoraProject\": 1, \"views\": [{\"name\": \"A\"}, {\"name\": \"A\"}]}",
+         "two views are called \"A\""},
+        {"nosuchview",
+         "{\"azimoraProject\": 1, \"views\": [{\"name\": \"A\", \"sameDatabaseAs\": \"B\"}]}",
+         "\"views[0].sameDatabaseAs\" names no earlier view (\"B\")"},
+        {"badhex", "{\"azimoraProject\": 1, \"records\": {\"r\": {\"hex\": \"zz\"}}}",
+         "\"records.r.hex\" is not hexadecimal"},
     };
     for (const auto& b : broken) {
         Write(Temp(b.name), b.text);
         std::string error;
         EXPECT_FALSE(host.OpenProject(Temp(b.name), &error)) << b.name;
-        EXPECT_NE(error.find(Temp(b.name)), std::string::npos) << error;
+        EXPECT_EQ(error, Temp(b.name) + ": " + b.why) << b.name;
         ASSERT_TRUE(host.Record("keep").has_value()) << b.name;
     }
+    // The file cannot be read at all: the system's reason.
     std::string error;
     EXPECT_FALSE(host.OpenProject(Temp("does-not-exist"), &error));
+    EXPECT_EQ(error, "cannot read " + Temp("does-not-exist") + ": No such file or directory");
+    EXPECT_FALSE(host.OpenProject(testing::TempDir(), &error));
+    EXPECT_EQ(error, "cannot read " + testing::TempDir() + ": Is a directory");
     EXPECT_FALSE(host.ReceiveChanges(Temp("notjson"), &error));
     EXPECT_EQ(host.Record("keep")->bytes, "still here");
+}
+
+TEST_F(ProjectFile, AFailedSaveLeavesTheOldFileWholeAndSaysWhy) {
+    const std::string folder = Temp("save-folder");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    const std::string old = folder + "/old.json";
+    const std::string oldText = "{\"azimoraProject\": 1, \"name\": \"old\"}\n";
+    const struct {
+        const char* name;
+        std::function<void(sim::Host&)> arrange;  // on a project that saves well
+        std::string target;
+        std::string error;
+    } cases[] = {
+        {"a view name that is not UTF-8",
+         [](sim::Host& h) {
+             h.AddView(
+                 "Řez \xFF"
+                 "A");
+         },
+         old, "cannot save " + old + ": the view name \"Řez \\xFFA\" is not valid UTF-8"},
+        {"a record name that is not UTF-8",
+         [](sim::Host& h) {
+             h.PutRecord("r\x80", {1, 0, "x"});
+         },
+         old, "cannot save " + old + ": the record name \"r\\x80\" is not valid UTF-8"},
+        {"a folder that does not exist", [](sim::Host&) {}, folder + "/none/new.json",
+         "cannot write " + folder + "/none/new.json: No such file or directory"},
+        {"a folder in the way", [](sim::Host&) {}, folder,
+         "cannot write " + folder + ": Is a directory"},
+    };
+    for (const auto& c : cases) {
+        Write(old, oldText);
+        host.NewProject(50.0875, 14.4214, 90);
+        c.arrange(host);
+        std::string error;
+        EXPECT_FALSE(host.SaveProject(c.target, &error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+        std::ifstream in(old, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), oldText) << c.name;
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            left.push_back(e.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"old.json"}) << c.name << ": nothing left over";
+    }
+    // A save that works replaces the file whole, and only the file is left.
+    host.NewProject(50.0875, 14.4214, 90);
+    host.AddView("Řez A");
+    std::string error;
+    ASSERT_TRUE(host.SaveProject(old, &error)) << error;
+    ASSERT_TRUE(host.OpenProject(old, &error)) << error;
+    ASSERT_EQ(host.Views().size(), 1u);
+    EXPECT_EQ(host.Views()[0].name, "Řez A");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 TEST_F(ProjectFile, ReceivingChangesReplacesTheRecordsOnly) {

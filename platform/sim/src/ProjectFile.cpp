@@ -1,7 +1,17 @@
 // The simulated host's project file: one JSON object (format in docs/host.md).
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "HostImpl.hpp"
 
@@ -14,16 +24,6 @@ constexpr int kFormat = 1;
 
 std::string GuidText(const API_Guid& g) {
     return APIGuidToString(g).ToUtf8();
-}
-
-bool ParseGuid(const json& j, API_Guid* out) {
-    if (!j.is_string())
-        return false;
-    GS::Guid g;
-    if (!g.ConvertFromString(j.get<std::string>().c_str()))
-        return false;
-    *out = GSGuid2APIGuid(g);
-    return true;
 }
 
 // Bytes that are UTF-8 go out as readable text (a NUL as \u0000), other
@@ -41,32 +41,165 @@ bool IsUtf8(const std::string& s) {
 json Num(double v) {
     return std::isnan(v) ? json(nullptr) : json(v);
 }
-double NumOr(const json& obj, const char* key, double fallback) {
-    auto it = obj.find(key);
-    if (it == obj.end())
-        return fallback;
-    if (it->is_null())
-        return std::nan("");
-    return it->get<double>();
-}
 
 json Date(short y, short mo, short d, short h, short mi, short s) {
     return json::array({y, mo, d, h, mi, s});
 }
-void ReadDate(const json& j, short* y, short* mo, short* d, short* h, short* mi, short* s) {
-    if (!j.is_array() || j.size() != 6)
-        throw std::runtime_error("a date is [year, month, day, hour, minute, second]");
-    *y = j[0].get<short>();
-    *mo = j[1].get<short>();
-    *d = j[2].get<short>();
-    *h = j[3].get<short>();
-    *mi = j[4].get<short>();
-    *s = j[5].get<short>();
+
+// A member at fault is named by its path from the top, as a reader of the
+// file would look for it: location.date[1], views[2].name.
+std::string At(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
+std::string At(const std::string& path, std::size_t index) {
+    return path + "[" + std::to_string(index) + "]";
 }
 
-GS::UniString Uni(const json& obj, const char* key) {
-    auto it = obj.find(key);
-    return it == obj.end() ? GS::UniString() : GS::UniString(it->get<std::string>().c_str());
+[[noreturn]] void Bad(const std::string& path, const std::string& what) {
+    throw std::runtime_error("\"" + path + "\" " + what);
+}
+[[noreturn]] void WrongType(const std::string& path, const json& j, const char* expected) {
+    std::string found = j.type_name();
+    if (j.is_number() || j.is_boolean() || j.is_null())
+        found = j.dump();
+    else
+        found = (found == "object" || found == "array" ? "an " : "a ") + found;
+    Bad(path, std::string("must be ") + expected + ", not " + found);
+}
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = up;
+        }
+    }
+    return row[b.size()];
+}
+
+// One JSON object of the file: its members are read by name, and a member
+// that the format does not know is refused, so that a misspelt one does not
+// quietly leave its default in force.
+class Object {
+  public:
+    Object(const json& j, std::string path, std::initializer_list<const char*> known)
+        : j_(j), path_(std::move(path)) {
+        if (!j.is_object())
+            WrongType(path_.empty() ? "the file" : path_, j, "an object");
+        for (const auto& [key, value] : j.items()) {
+            (void)value;
+            bool found = false;
+            const char* nearest = nullptr;
+            std::size_t best = 3;  // up to two slips count as a misspelling
+            for (const char* k : known) {
+                if (key == k) {
+                    found = true;
+                    break;
+                }
+                if (const std::size_t d = EditDistance(key, k); d < best) {
+                    best = d;
+                    nearest = k;
+                }
+            }
+            if (!found)
+                throw std::runtime_error(
+                    "unknown member \"" + At(path_, key) + "\"" +
+                    (nearest ? std::string(" (did you mean \"") + nearest + "\"?)" : ""));
+        }
+    }
+
+    const std::string& Path() const { return path_; }
+    bool Has(const char* key) const { return j_.contains(key); }
+    const json& Raw(const char* key) const { return j_.at(key); }
+
+    // A number; null stands for NaN.
+    double Number(const char* key, double fallback) const {
+        if (!Has(key))
+            return fallback;
+        const json& v = j_.at(key);
+        if (v.is_null())
+            return std::nan("");
+        if (!v.is_number())
+            WrongType(At(path_, key), v, "a number");
+        return v.get<double>();
+    }
+    // A number of degrees within ±limit; what no place can have is refused.
+    double Angle(const char* key, double fallback, double limit, const char* what) const {
+        const double v = Number(key, fallback);
+        if (!(v >= -limit && v <= limit))
+            Bad(At(path_, key), "is " + j_.at(key).dump() + ", not " + what + " (" +
+                                    std::to_string(int(-limit)) + " to " +
+                                    std::to_string(int(limit)) + " degrees)");
+        return v;
+    }
+    template <class T>
+    void Integer(const char* key, T* out) const {
+        if (Has(key))
+            *out = WholeNumber<T>(j_.at(key), At(path_, key));
+    }
+    void Bool(const char* key, bool* out) const {
+        if (!Has(key))
+            return;
+        const json& v = j_.at(key);
+        if (!v.is_boolean())
+            WrongType(At(path_, key), v, "true or false");
+        *out = v.get<bool>();
+    }
+    std::string Text(const char* key, const std::string& fallback = std::string()) const {
+        if (!Has(key))
+            return fallback;
+        const json& v = j_.at(key);
+        if (!v.is_string())
+            WrongType(At(path_, key), v, "a text");
+        return v.get<std::string>();
+    }
+    GS::UniString Uni(const char* key) const { return GS::UniString(Text(key).c_str()); }
+    API_Guid Guid(const char* key) const {
+        API_Guid g{};
+        GS::Guid parsed;
+        if (!parsed.ConvertFromString(Text(key).c_str()))
+            Bad(At(path_, key), "is not a GUID");
+        g = GSGuid2APIGuid(parsed);
+        return g;
+    }
+
+    template <class T>
+    static T WholeNumber(const json& v, const std::string& path) {
+        if (!v.is_number_integer())
+            WrongType(path, v, "a whole number");
+        const bool fits =
+            v.is_number_unsigned()
+                ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<T>::max())
+                : v.get<std::int64_t>() >= std::int64_t(std::numeric_limits<T>::min()) &&
+                      v.get<std::int64_t>() <= std::int64_t(std::numeric_limits<T>::max());
+        if (!fits)
+            Bad(path, "is " + v.dump() + ", beyond " +
+                          std::to_string(std::numeric_limits<T>::min()) + " to " +
+                          std::to_string(std::numeric_limits<T>::max()));
+        return T(v.get<std::int64_t>());
+    }
+
+  private:
+    const json& j_;
+    std::string path_;
+};
+
+template <class Field>
+void ReadDate(const Object& o, const char* key, Field* y, Field* mo, Field* d, Field* h, Field* mi,
+              Field* s) {
+    if (!o.Has(key))
+        return;
+    const json& j = o.Raw(key);
+    const std::string path = At(o.Path(), key);
+    if (!j.is_array() || j.size() != 6)
+        Bad(path, "must be [year, month, day, hour, minute, second]");
+    Field* fields[] = {y, mo, d, h, mi, s};
+    for (std::size_t i = 0; i < 6; ++i) *fields[i] = Object::WholeNumber<Field>(j[i], At(path, i));
 }
 
 void DefaultMoment(API_PlaceInfo* p, API_SunAngleSettings* s) {
@@ -138,98 +271,160 @@ Project NewProjectAt(double latitude, double longitude, double northRad,
     return p;
 }
 
+namespace {
+
+// The file's bytes, or false with the system's reason.
+bool Slurp(const std::string& file, std::string* bytes, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        *error = "cannot read " + file + ": " + std::strerror(EISDIR);
+        return false;
+    }
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        *error = "cannot read " + file + ": " + std::strerror(errno != 0 ? errno : EIO);
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) {
+        *error = "cannot read " + file + ": " + std::strerror(errno != 0 ? errno : EIO);
+        return false;
+    }
+    *bytes = all.str();
+    return true;
+}
+
+// The parser's message without its "[json.exception.parse_error.101] " tag.
+std::string ParseMessage(const json::parse_error& e) {
+    std::string what = e.what();
+    if (const auto tag = what.find("] ");
+        what.rfind("[json.exception.", 0) == 0 && tag != std::string::npos)
+        what.erase(0, tag + 2);
+    return what;
+}
+
+void ReadFormat(const json& doc) {
+    if (!doc.is_object())
+        WrongType("the file", doc, "an object");
+    if (!doc.contains("azimoraProject"))
+        throw std::runtime_error("not an azimora project file (\"azimoraProject\": " +
+                                 std::to_string(kFormat) + " is missing)");
+    const int format = Object::WholeNumber<int>(doc["azimoraProject"], "azimoraProject");
+    if (format != kFormat)
+        throw std::runtime_error("\"azimoraProject\" is " + std::to_string(format) +
+                                 ", a format this host does not read (it reads " +
+                                 std::to_string(kFormat) + ")");
+}
+
+}  // namespace
+
 bool ReadProjectFile(const std::string& file, Project* out, std::string* error,
                      const std::function<API_Guid()>& newGuid) {
+    std::string bytes;
+    if (!Slurp(file, &bytes, error))
+        return false;
     try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            *error = "cannot read " + file;
-            return false;
-        }
-        const json doc = json::parse(in);
-        if (!doc.is_object() || doc.value("azimoraProject", 0) != kFormat) {
-            *error = file + ": not an azimora project file (\"azimoraProject\": 1 missing)";
-            return false;
-        }
-        const json loc = doc.value("location", json::object());
+        const json doc = json::parse(bytes);
+        ReadFormat(doc);
+        const Object top(
+            doc, "",
+            {"azimoraProject", "name", "location", "reservedByOther", "surveyPoint", "geoReference",
+             "sun3D", "floorPlanDatabase", "otherDatabase", "views", "records"});
+        const json noMembers = json::object();
+        const Object loc(top.Has("location") ? top.Raw("location") : noMembers, "location",
+                         {"latitude", "longitude", "altitude", "northRad", "northDeg",
+                          "timeZoneMinutes", "timeZoneOffset", "date", "daylightSaving"});
         double north = 90.0 * kDegToRad;
-        if (loc.contains("northRad"))
-            north = NumOr(loc, "northRad", 0);
-        else if (loc.contains("northDeg"))
-            north = NumOr(loc, "northDeg", 0) * kDegToRad;
-        Project p =
-            NewProjectAt(NumOr(loc, "latitude", 0), NumOr(loc, "longitude", 0), north, newGuid);
-        p.name = doc.value("name", std::string("Bez názvu"));
-        p.place.altitude = NumOr(loc, "altitude", 0);
-        p.place.timeZoneInMinutes = loc.value("timeZoneMinutes", 60);
-        p.place.timeZoneOffset = loc.value("timeZoneOffset", 0);
-        if (loc.contains("date"))
-            ReadDate(loc["date"], &p.place.year, &p.place.month, &p.place.day, &p.place.hour,
-                     &p.place.minute, &p.place.second);
-        p.place.sumTime = loc.value("daylightSaving", p.place.sumTime);
-        p.reservedByOther = doc.value("reservedByOther", false);
+        if (loc.Has("northRad"))
+            north = loc.Number("northRad", 0);
+        else if (loc.Has("northDeg"))
+            north = loc.Number("northDeg", 0) * kDegToRad;
+        Project p = NewProjectAt(loc.Angle("latitude", 0, 90, "a latitude"),
+                                 loc.Angle("longitude", 0, 180, "a longitude"), north, newGuid);
+        p.name = top.Text("name", "Bez názvu");
+        p.place.altitude = loc.Number("altitude", 0);
+        loc.Integer("timeZoneMinutes", &p.place.timeZoneInMinutes);
+        loc.Integer("timeZoneOffset", &p.place.timeZoneOffset);
+        ReadDate(loc, "date", &p.place.year, &p.place.month, &p.place.day, &p.place.hour,
+                 &p.place.minute, &p.place.second);
+        loc.Bool("daylightSaving", &p.place.sumTime);
+        top.Bool("reservedByOther", &p.reservedByOther);
 
-        if (doc.contains("surveyPoint")) {
-            const json& sp = doc["surveyPoint"];
+        if (top.Has("surveyPoint")) {
+            const json& sp = top.Raw("surveyPoint");
             if (!sp.is_array() || sp.size() != 3)
-                throw std::runtime_error("\"surveyPoint\" is [x, y, z]");
-            p.survey = {sp[0].get<double>(), sp[1].get<double>(), sp[2].get<double>()};
+                Bad("surveyPoint", "must be [x, y, z]");
+            double xyz[3];
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (!sp[i].is_number())
+                    WrongType(At("surveyPoint", i), sp[i], "a number");
+                xyz[i] = sp[i].get<double>();
+            }
+            p.survey = {xyz[0], xyz[1], xyz[2]};
         }
-        if (doc.contains("geoReference")) {
-            const json& g = doc["geoReference"];
+        if (top.Has("geoReference")) {
+            const Object g(top.Raw("geoReference"), "geoReference",
+                           {"name", "description", "geodeticDatum", "verticalDatum",
+                            "mapProjection", "mapZone", "eastings", "northings", "orthogonalHeight",
+                            "xAxisAbscissa", "xAxisOrdinate", "scale"});
             API_GeoReferenceData& r = p.geoReference;
-            r.name = Uni(g, "name");
-            r.description = Uni(g, "description");
-            r.geodeticDatum = Uni(g, "geodeticDatum");
-            r.verticalDatum = Uni(g, "verticalDatum");
-            r.mapProjection = Uni(g, "mapProjection");
-            r.mapZone = Uni(g, "mapZone");
-            r.eastings = NumOr(g, "eastings", 0);
-            r.northings = NumOr(g, "northings", 0);
-            r.orthogonalHeight = NumOr(g, "orthogonalHeight", 0);
-            r.xAxisAbscissa = NumOr(g, "xAxisAbscissa", 0);
-            r.xAxisOrdinate = NumOr(g, "xAxisOrdinate", 0);
-            r.scale = NumOr(g, "scale", 1);
+            r.name = g.Uni("name");
+            r.description = g.Uni("description");
+            r.geodeticDatum = g.Uni("geodeticDatum");
+            r.verticalDatum = g.Uni("verticalDatum");
+            r.mapProjection = g.Uni("mapProjection");
+            r.mapZone = g.Uni("mapZone");
+            r.eastings = g.Number("eastings", 0);
+            r.northings = g.Number("northings", 0);
+            r.orthogonalHeight = g.Number("orthogonalHeight", 0);
+            r.xAxisAbscissa = g.Number("xAxisAbscissa", 0);
+            r.xAxisOrdinate = g.Number("xAxisOrdinate", 0);
+            r.scale = g.Number("scale", 1);
         }
-        if (doc.contains("sun3D")) {
-            const json& s = doc["sun3D"];
+        if (top.Has("sun3D")) {
+            const Object s(
+                top.Raw("sun3D"), "sun3D",
+                {"perspective", "mode", "azimuth", "altitude", "date", "daylightSaving"});
             API_SunAngleSettings& sun = p.projection.u.sunAngSets;
-            p.projection.isPersp = s.value("perspective", true);
-            sun.sunMode = s.value("mode", 1);
-            sun.sunAngXY = NumOr(s, "azimuth", 0);
-            sun.sunAngZ = NumOr(s, "altitude", 0);
-            if (s.contains("date"))
-                ReadDate(s["date"], &sun.year, &sun.month, &sun.day, &sun.hour, &sun.minute,
-                         &sun.second);
-            sun.sumTime = s.value("daylightSaving", sun.sumTime);
+            s.Bool("perspective", &p.projection.isPersp);
+            s.Integer("mode", &sun.sunMode);
+            if (sun.sunMode != 0 && sun.sunMode != 1)
+                Bad("sun3D.mode", "is " + std::to_string(sun.sunMode) +
+                                      ", not a sun position mode (0 given by its angles, 1 by "
+                                      "date and place)");
+            sun.sunAngXY = s.Number("azimuth", 0);
+            sun.sunAngZ = s.Number("altitude", 0);
+            ReadDate(s, "date", &sun.year, &sun.month, &sun.day, &sun.hour, &sun.minute,
+                     &sun.second);
+            s.Bool("daylightSaving", &sun.sumTime);
         }
-        if (doc.contains("floorPlanDatabase") &&
-            !ParseGuid(doc["floorPlanDatabase"], &p.planWindow.databaseUnId))
-            throw std::runtime_error("\"floorPlanDatabase\" is not a GUID");
-        if (doc.contains("otherDatabase") &&
-            !ParseGuid(doc["otherDatabase"], &p.otherWindow.databaseUnId))
-            throw std::runtime_error("\"otherDatabase\" is not a GUID");
+        if (top.Has("floorPlanDatabase"))
+            p.planWindow.databaseUnId = top.Guid("floorPlanDatabase");
+        if (top.Has("otherDatabase"))
+            p.otherWindow.databaseUnId = top.Guid("otherDatabase");
         p.current = p.planWindow;
         p.openWindows = {p.planWindow};
 
-        for (const json& v : doc.value("views", json::array())) {
+        if (top.Has("views") && !top.Raw("views").is_array())
+            WrongType("views", top.Raw("views"), "an array");
+        const json& views = top.Has("views") ? top.Raw("views") : json::array();
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            const Object v(views[i], At("views", i),
+                           {"name", "guid", "windowType", "database", "sameDatabaseAs"});
             View view;
-            view.name = v.at("name").get<std::string>();
-            API_Guid g;
-            if (v.contains("guid")) {
-                if (!ParseGuid(v["guid"], &g))
-                    throw std::runtime_error("view \"" + view.name + "\": \"guid\" is not a GUID");
-            } else {
-                g = newGuid();
-            }
-            view.guid = GuidText(g);
-            view.window.typeID = API_WindowTypeID(v.value("windowType", 1));
-            if (v.contains("database")) {
-                if (!ParseGuid(v["database"], &view.window.databaseUnId))
-                    throw std::runtime_error("view \"" + view.name +
-                                             "\": \"database\" is not a GUID");
-            } else if (v.contains("sameDatabaseAs")) {
-                const std::string other = v["sameDatabaseAs"].get<std::string>();
+            if (!v.Has("name"))
+                Bad(At(v.Path(), "name"), "is missing");
+            view.name = v.Text("name");
+            view.guid = GuidText(v.Has("guid") ? v.Guid("guid") : newGuid());
+            Int32 type = 1;
+            v.Integer("windowType", &type);
+            view.window.typeID = API_WindowTypeID(type);
+            if (v.Has("database")) {
+                view.window.databaseUnId = v.Guid("database");
+            } else if (v.Has("sameDatabaseAs")) {
+                const std::string other = v.Text("sameDatabaseAs");
                 bool found = false;
                 for (const View& w : p.views)
                     if (w.name == other) {
@@ -237,8 +432,8 @@ bool ReadProjectFile(const std::string& file, Project* out, std::string* error,
                         found = true;
                     }
                 if (!found)
-                    throw std::runtime_error("view \"" + view.name + "\": no earlier view \"" +
-                                             other + "\"");
+                    Bad(At(v.Path(), "sameDatabaseAs"),
+                        "names no earlier view (\"" + other + "\")");
             } else {
                 view.window.databaseUnId = newGuid();
             }
@@ -247,95 +442,184 @@ bool ReadProjectFile(const std::string& file, Project* out, std::string* error,
                     throw std::runtime_error("two views are called \"" + view.name + "\"");
             p.views.push_back(view);
         }
-        const json records = doc.value("records", json::object());
-        for (auto& [name, r] : records.items()) {
+        if (top.Has("records") && !top.Raw("records").is_object())
+            WrongType("records", top.Raw("records"), "an object");
+        const json& records = top.Has("records") ? top.Raw("records") : noMembers;
+        for (const auto& [name, value] : records.items()) {
+            const Object r(value, At("records", name),
+                           {"dataVersion", "platformSign", "text", "hex"});
             StoredRecord rec;
-            rec.dataVersion = r.value("dataVersion", 1);
-            rec.platformSign = r.value("platformSign", 0);
-            if (r.contains("hex")) {
-                if (!FromHex(r["hex"].get<std::string>(), &rec.bytes))
-                    throw std::runtime_error("record \"" + name + "\": \"hex\" is not hexadecimal");
+            rec.dataVersion = 1;
+            rec.platformSign = 0;
+            r.Integer("dataVersion", &rec.dataVersion);
+            r.Integer("platformSign", &rec.platformSign);
+            if (r.Has("hex")) {
+                if (!FromHex(r.Text("hex"), &rec.bytes))
+                    Bad(At(r.Path(), "hex"), "is not hexadecimal");
             } else {
-                rec.bytes = r.value("text", std::string());
+                rec.bytes = r.Text("text");
             }
             p.records[name] = rec;
         }
         *out = std::move(p);
         return true;
+    } catch (const json::parse_error& e) {
+        *error = file + ": " + ParseMessage(e);
+        return false;
     } catch (const std::exception& e) {
         *error = file + ": " + e.what();
         return false;
     }
 }
 
+namespace {
+
+// Length of the UTF-8 sequence at text[i], 0 if none starts there.
+std::size_t Utf8Length(const std::string& text, std::size_t i) {
+    const unsigned char c = text[i];
+    const std::size_t n = c < 0x80           ? 1
+                          : (c >> 5) == 0x6  ? 2
+                          : (c >> 4) == 0xE  ? 3
+                          : (c >> 3) == 0x1E ? 4
+                                             : 0;
+    if (n == 0 || i + n > text.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return n;
+}
+
+// A text of the project as the file holds it; JSON holds UTF-8 only, so any
+// other bytes make the save fail, naming the text with those bytes as \xNN.
+std::string Utf8(const std::string& text, const std::string& what) {
+    if (IsUtf8(text))
+        return text;
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = text[i];
+        const std::size_t n = Utf8Length(text, i);
+        if (n > 1 || (n == 1 && c >= 0x20 && c != 0x7F)) {
+            shown.append(text, i, n);
+            i += n - 1;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", unsigned(c));
+            shown += buf;
+        }
+    }
+    throw std::runtime_error(what + " \"" + shown + "\" is not valid UTF-8");
+}
+
+// Writes `bytes` beside `file` and renames it over `file`, so that the old
+// file stays whole until the new one is complete.
+bool ReplaceFile(const std::string& file, const std::string& bytes, std::string* error) {
+    const auto fail = [&](int err) {
+        *error = "cannot write " + file + ": " + std::strerror(err);
+        return false;
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        return fail(EISDIR);
+    std::string temp;
+    int fd = -1;
+    for (int n = 0; n < 100 && fd < 0; ++n) {
+        temp = file + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(n);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return fail(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return fail(err);
+        }
+        done += std::size_t(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return fail(err);
+    }
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return fail(err);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool WriteProjectFile(const std::string& file, const Project& p, std::string* error) {
     using json = nlohmann::ordered_json;  // members in the order a reader expects them
     json doc = json::object();
-    doc["azimoraProject"] = kFormat;
-    doc["name"] = p.name;
-    const API_PlaceInfo& pl = p.place;
-    doc["location"] = {{"latitude", Num(pl.latitude)},
-                       {"longitude", Num(pl.longitude)},
-                       {"altitude", Num(pl.altitude)},
-                       {"northRad", Num(pl.north)},
-                       {"timeZoneMinutes", pl.timeZoneInMinutes},
-                       {"timeZoneOffset", pl.timeZoneOffset},
-                       {"date", Date(pl.year, pl.month, pl.day, pl.hour, pl.minute, pl.second)},
-                       {"daylightSaving", pl.sumTime}};
-    doc["reservedByOther"] = p.reservedByOther;
-    doc["surveyPoint"] = json::array({Num(p.survey.x), Num(p.survey.y), Num(p.survey.z)});
-    const API_GeoReferenceData& r = p.geoReference;
-    doc["geoReference"] = {{"name", r.name.ToUtf8()},
-                           {"description", r.description.ToUtf8()},
-                           {"geodeticDatum", r.geodeticDatum.ToUtf8()},
-                           {"verticalDatum", r.verticalDatum.ToUtf8()},
-                           {"mapProjection", r.mapProjection.ToUtf8()},
-                           {"mapZone", r.mapZone.ToUtf8()},
-                           {"eastings", Num(r.eastings)},
-                           {"northings", Num(r.northings)},
-                           {"orthogonalHeight", Num(r.orthogonalHeight)},
-                           {"xAxisAbscissa", Num(r.xAxisAbscissa)},
-                           {"xAxisOrdinate", Num(r.xAxisOrdinate)},
-                           {"scale", Num(r.scale)}};
-    const API_SunAngleSettings& s = p.projection.u.sunAngSets;
-    doc["sun3D"] = {{"perspective", p.projection.isPersp},
-                    {"mode", s.sunMode},
-                    {"azimuth", Num(s.sunAngXY)},
-                    {"altitude", Num(s.sunAngZ)},
-                    {"date", Date(s.year, s.month, s.day, s.hour, s.minute, s.second)},
-                    {"daylightSaving", s.sumTime}};
-    doc["floorPlanDatabase"] = GuidText(p.planWindow.databaseUnId);
-    doc["otherDatabase"] = GuidText(p.otherWindow.databaseUnId);
-    json views = json::array();
-    for (const View& v : p.views)
-        views.push_back({{"name", v.name},
-                         {"guid", v.guid},
-                         {"windowType", Int32(v.window.typeID)},
-                         {"database", GuidText(v.window.databaseUnId)}});
-    doc["views"] = views;
-    json records = json::object();
-    for (const auto& [name, rec] : p.records) {
-        json r = {{"dataVersion", rec.dataVersion}, {"platformSign", rec.platformSign}};
-        if (IsUtf8(rec.bytes))
-            r["text"] = rec.bytes;
-        else
-            r["hex"] = ToHex(rec.bytes);
-        records[name] = r;
-    }
-    doc["records"] = records;
-
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        *error = "cannot write " + file;
+    try {
+        doc["azimoraProject"] = kFormat;
+        doc["name"] = p.name;
+        const API_PlaceInfo& pl = p.place;
+        doc["location"] = {{"latitude", Num(pl.latitude)},
+                           {"longitude", Num(pl.longitude)},
+                           {"altitude", Num(pl.altitude)},
+                           {"northRad", Num(pl.north)},
+                           {"timeZoneMinutes", pl.timeZoneInMinutes},
+                           {"timeZoneOffset", pl.timeZoneOffset},
+                           {"date", Date(pl.year, pl.month, pl.day, pl.hour, pl.minute, pl.second)},
+                           {"daylightSaving", pl.sumTime}};
+        doc["reservedByOther"] = p.reservedByOther;
+        doc["surveyPoint"] = json::array({Num(p.survey.x), Num(p.survey.y), Num(p.survey.z)});
+        const API_GeoReferenceData& r = p.geoReference;
+        doc["geoReference"] = {{"name", r.name.ToUtf8()},
+                               {"description", r.description.ToUtf8()},
+                               {"geodeticDatum", r.geodeticDatum.ToUtf8()},
+                               {"verticalDatum", r.verticalDatum.ToUtf8()},
+                               {"mapProjection", r.mapProjection.ToUtf8()},
+                               {"mapZone", r.mapZone.ToUtf8()},
+                               {"eastings", Num(r.eastings)},
+                               {"northings", Num(r.northings)},
+                               {"orthogonalHeight", Num(r.orthogonalHeight)},
+                               {"xAxisAbscissa", Num(r.xAxisAbscissa)},
+                               {"xAxisOrdinate", Num(r.xAxisOrdinate)},
+                               {"scale", Num(r.scale)}};
+        const API_SunAngleSettings& s = p.projection.u.sunAngSets;
+        doc["sun3D"] = {{"perspective", p.projection.isPersp},
+                        {"mode", s.sunMode},
+                        {"azimuth", Num(s.sunAngXY)},
+                        {"altitude", Num(s.sunAngZ)},
+                        {"date", Date(s.year, s.month, s.day, s.hour, s.minute, s.second)},
+                        {"daylightSaving", s.sumTime}};
+        doc["floorPlanDatabase"] = GuidText(p.planWindow.databaseUnId);
+        doc["otherDatabase"] = GuidText(p.otherWindow.databaseUnId);
+        json views = json::array();
+        for (const View& v : p.views)
+            views.push_back({{"name", Utf8(v.name, "the view name")},
+                             {"guid", v.guid},
+                             {"windowType", Int32(v.window.typeID)},
+                             {"database", GuidText(v.window.databaseUnId)}});
+        doc["views"] = views;
+        json records = json::object();
+        for (const auto& [name, rec] : p.records) {
+            json r = {{"dataVersion", rec.dataVersion}, {"platformSign", rec.platformSign}};
+            if (IsUtf8(rec.bytes))
+                r["text"] = rec.bytes;
+            else
+                r["hex"] = ToHex(rec.bytes);
+            records[Utf8(name, "the record name")] = r;
+        }
+        doc["records"] = records;
+    } catch (const std::exception& e) {
+        *error = "cannot save " + file + ": " + e.what();
         return false;
     }
-    out << doc.dump(2) << '\n';
-    out.close();
-    if (!out) {
-        *error = "cannot write " + file;
-        return false;
-    }
-    return true;
+    return ReplaceFile(file, doc.dump(2) + "\n", error);
 }
 
 }  // namespace sim
