@@ -2,55 +2,14 @@
 // module shows the host, the order of its entry functions, and the life of its
 // static objects.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "RunHost.hpp"
+
 namespace {
-
-struct Output {
-    std::vector<std::string> lines;
-    int status = -1;
-};
-
-Output Capture(const std::string& command) {
-    Output run;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr)
-        return run;
-    std::array<char, 4096> buf;
-    std::string pending;
-    while (fgets(buf.data(), int(buf.size()), p) != nullptr) {
-        pending += buf.data();
-        if (!pending.empty() && pending.back() == '\n') {
-            pending.pop_back();
-            run.lines.push_back(pending);
-            pending.clear();
-        }
-    }
-    if (!pending.empty())
-        run.lines.push_back(pending);
-    run.status = pclose(p);
-    return run;
-}
-
-std::string WriteScript(const std::string& name, const std::string& text) {
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
-    std::ofstream(path) << text;
-    return path;
-}
-
-Output RunHost(const std::string& script, const std::string& options = "",
-               const std::string& prefs = testing::TempDir() + std::to_string(getpid()) +
-                                          "-loading-prefs.json") {
-    return Capture(std::string(AZM_HOST_RUNNER) + " --addon " + AZM_TEST_MODULE + " --prefs " +
-                   prefs + " " + options + " --script " + script + " 2>&1");
-}
 
 std::size_t IndexOf(const Output& run, const std::string& line) {
     for (std::size_t i = 0; i < run.lines.size(); ++i)

@@ -24,7 +24,8 @@ std::optional<double> Number(const std::string& word) {
     double v = 0;
     const char* end = word.data() + word.size();
     auto [p, ec] = std::from_chars(word.data(), end, v);
-    if (ec != std::errc() || p != end || word.empty())
+    // No host record holds an infinity, and "nan(...)" is only a NaN spelt oddly.
+    if (ec != std::errc() || p != end || word.empty() || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
@@ -53,6 +54,80 @@ std::optional<bool> OnOff(const std::string& word) {
     if (word == "off" || word == "0" || word == "false" || word == "no")
         return false;
     return std::nullopt;
+}
+
+namespace {
+
+std::string Quote(const std::string& word) {
+    return "\"" + Escape(word) + "\"";
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return out;
+}
+
+}  // namespace
+
+bool Words(sim::ActionContext& ctx, const std::vector<std::string>& args, const std::string& action,
+           const std::vector<std::string>& names, std::size_t required) {
+    if (args.size() < required) {
+        const std::vector<std::string> missing(names.begin() + long(args.size()),
+                                               names.begin() + long(required));
+        return ctx.Fail(action + ": " + Listed(missing) + (missing.size() == 1 ? " is" : " are") +
+                        " missing");
+    }
+    if (args.size() > names.size())
+        return ctx.Fail(action + ": unexpected " + Quote(args[names.size()]));
+    return true;
+}
+
+bool NumberArg(sim::ActionContext& ctx, const std::string& action, const std::string& name,
+               const std::string& word, double* out, bool nanToo) {
+    const auto v = Number(word);
+    if (!v || (std::isnan(*v) && !nanToo))
+        return ctx.Fail(action + ": " + name + " " + Quote(word) + " is not a" +
+                        (nanToo ? " number (or nan)" : " finite number"));
+    *out = *v;
+    return true;
+}
+
+bool IntegerArg(sim::ActionContext& ctx, const std::string& action, const std::string& name,
+                const std::string& word, long long min, long long max, long long* out) {
+    const auto v = Integer(word);
+    if (!v)
+        return ctx.Fail(action + ": " + name + " " + Quote(word) + " is not a whole number");
+    if (*v < min || *v > max)
+        return ctx.Fail(action + ": " + name + " " + word + " is not within " +
+                        std::to_string(min) + " to " + std::to_string(max));
+    *out = *v;
+    return true;
+}
+
+bool OnOffArg(sim::ActionContext& ctx, const std::string& action, const std::string& name,
+              const std::string& word, bool* out) {
+    const auto v = OnOff(word);
+    if (!v)
+        return ctx.Fail(action + ": " + name + " " + Quote(word) + " is neither on nor off");
+    *out = *v;
+    return true;
+}
+
+bool PlaceArgs(sim::ActionContext& ctx, const std::string& action, const std::string& latWord,
+               const std::string& lonWord, double* latitude, double* longitude) {
+    double lat = 0, lon = 0;
+    if (!NumberArg(ctx, action, "LAT", latWord, &lat) ||
+        !NumberArg(ctx, action, "LON", lonWord, &lon))
+        return false;
+    if (!(lat >= -90 && lat <= 90))
+        return ctx.Fail(action + ": LAT " + latWord + " is not a latitude (-90 to 90 degrees)");
+    if (!(lon >= -180 && lon <= 180))
+        return ctx.Fail(action + ": LON " + lonWord + " is not a longitude (-180 to 180 degrees)");
+    *latitude = lat;
+    *longitude = lon;
+    return true;
 }
 
 std::string Fixed(double v) {

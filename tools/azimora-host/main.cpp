@@ -3,8 +3,10 @@
 // per line, printing what the add-on writes and what the script asks to see.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -70,6 +72,32 @@ std::string DefaultPrefs() {
     return base + "/azimora-host/preferences.json";
 }
 
+// The script's lines (standard input for no file); an editor's byte order
+// mark before the first line is no part of it.
+bool ReadScript(const std::string& file, std::vector<std::string>* lines, std::string* error) {
+    const auto cannot = [&](int err) {
+        *error = "cannot read the script " + file + ": " + std::strerror(err);
+        return false;
+    };
+    std::ifstream opened;
+    if (!file.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(file, ec))
+            return cannot(EISDIR);
+        errno = 0;
+        opened.open(file, std::ios::binary);
+        if (!opened)
+            return cannot(errno != 0 ? errno : EIO);
+    }
+    std::istream& in = file.empty() ? std::cin : opened;
+    for (std::string line; std::getline(in, line);) lines->push_back(line);
+    if (in.bad())
+        return cannot(errno != 0 ? errno : EIO);
+    if (!lines->empty() && lines->front().rfind("\xEF\xBB\xBF", 0) == 0)
+        lines->front().erase(0, 3);
+    return true;
+}
+
 // Runs one line; false if it was bad.
 bool RunLine(sim::ActionContext& ctx, const std::string& text) {
     std::vector<std::string> words;
@@ -87,13 +115,23 @@ bool RunLine(sim::ActionContext& ctx, const std::string& text) {
         return true;
     std::size_t used = 0;
     const sim::Action* action = sim::FindAction(words, &used);
-    if (action == nullptr)
-        return bad("unknown action \"" + words[0] + "\" (see --help)");
+    if (action == nullptr) {
+        const std::vector<std::string> seconds = sim::SecondWords(words[0]);
+        if (seconds.empty())
+            return bad("unknown action \"" + words[0] + "\" (see --help)");
+        std::string list;
+        for (const std::string& w : seconds) list += (list.empty() ? "" : ", ") + w;
+        const std::string named = words.size() < 2 ? words[0] : words[0] + " " + words[1];
+        return bad("unknown action \"" + named + "\" (after " + words[0] + " comes " + list + ")");
+    }
     ctx.error.clear();
+    ctx.wrongWords = true;
     const std::vector<std::string> args(words.begin() + long(used), words.end());
-    if (!action->handler(ctx, args))
-        return bad(ctx.error.empty() ? "usage: " + action->usage
-                                     : ctx.error + " (usage: " + action->usage + ")");
+    if (!action->handler(ctx, args)) {
+        if (ctx.error.empty())
+            return bad("usage: " + action->usage);
+        return bad(ctx.wrongWords ? ctx.error + " (usage: " + action->usage + ")" : ctx.error);
+    }
     return true;
 }
 
@@ -120,6 +158,12 @@ int main(int argc, char** argv) {
         } else if (a == "--project") {
             project = value("a project file");
         } else if (a == "--script") {
+            if (!script.empty()) {
+                std::fprintf(stderr,
+                             "azimora-host: a second script %s (the script is %s; one per run)\n",
+                             argv[i + 1 < argc ? i + 1 : i], script.c_str());
+                return 2;
+            }
             script = value("a script file");
         } else if (a == "--prefs") {
             prefs = value("a file");
@@ -127,6 +171,11 @@ int main(int argc, char** argv) {
             noLoad = true;
         } else if (!a.empty() && a[0] != '-' && script.empty()) {
             script = a;
+        } else if (!a.empty() && a[0] != '-') {
+            std::fprintf(stderr,
+                         "azimora-host: a second script %s (the script is %s; one per run)\n",
+                         a.c_str(), script.c_str());
+            return 2;
         } else {
             std::fprintf(stderr, "azimora-host: unknown option %s (see --help)\n", a.c_str());
             return 2;
@@ -146,16 +195,11 @@ int main(int argc, char** argv) {
     const bool interactive = script.empty() && isatty(0);
     std::vector<std::string> lines;
     if (!interactive) {
-        std::ifstream file;
-        if (!script.empty()) {
-            file.open(script);
-            if (!file) {
-                std::fprintf(stderr, "azimora-host: cannot read the script %s\n", script.c_str());
-                return 2;
-            }
+        std::string error;
+        if (!ReadScript(script, &lines, &error)) {
+            std::fprintf(stderr, "azimora-host: %s\n", error.c_str());
+            return 2;
         }
-        std::istream& in = script.empty() ? std::cin : file;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
     }
     bool scriptLoads = false;
     for (const std::string& line : lines) {

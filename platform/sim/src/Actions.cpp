@@ -50,6 +50,15 @@ const Action* FindAction(const std::vector<std::string>& words, std::size_t* con
     return nullptr;
 }
 
+std::vector<std::string> SecondWords(const std::string& first) {
+    std::vector<std::string> out;
+    const std::string prefix = first + " ";
+    for (const auto& [name, action] : Table())
+        if (name.rfind(prefix, 0) == 0)
+            out.push_back(name.substr(prefix.size()));
+    return out;
+}
+
 std::vector<const Action*> AllActions() {
     std::vector<const Action*> all;
     for (const auto& [name, action] : Table()) all.push_back(action.get());

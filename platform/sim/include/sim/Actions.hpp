@@ -33,13 +33,23 @@ struct ActionContext {
     Host& host;
     int line = 0;  // script line, 0 when interactive
     std::function<void(const std::string&)> print;
-    std::string error;  // why the line is bad
-    bool quit = false;  // set by an action that ends the script
+    std::string error;        // why the line is bad
+    bool wrongWords = false;  // the words are wrong (the runner then shows the usage)
+    bool quit = false;        // set by an action that ends the script
 
     void Print(const std::string& text) const { print(text); }
-    // Marks the line bad; returns false for `return ctx.Fail(...)`.
+    // Marks the line bad for its words ("menu: ITEM \"x\" is not a whole
+    // number"); returns false for `return ctx.Fail(...)`.
     bool Fail(const std::string& why) {
         error = why;
+        wrongWords = true;
+        return false;
+    }
+    // Marks a well-formed line bad because it cannot be done now (no project
+    // is open, a file cannot be read); the usage would not help.
+    bool Refuse(const std::string& why) {
+        error = why;
+        wrongWords = false;
         return false;
     }
 };
@@ -67,6 +77,9 @@ struct ActionRegistrar {
 // The action that the words of a line start with; `consumed` is the number
 // of words its name takes. Null when there is none.
 const Action* FindAction(const std::vector<std::string>& words, std::size_t* consumed);
+// The second words of the two-word actions that start with `first`
+// ("print" gives "addon", "calls", ...), in order; for a line that names none.
+std::vector<std::string> SecondWords(const std::string& first);
 // All actions, ordered by name.
 std::vector<const Action*> AllActions();
 // Names registered twice (reported by the runner).
