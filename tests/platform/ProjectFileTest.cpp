@@ -90,6 +90,20 @@ TEST_F(ProjectFile, RoundTripKeepsEveryByteAndEveryValue) {
     EXPECT_EQ(sim::Host::WindowKey(backViews[0].window), sim::Host::WindowKey(backViews[1].window));
 }
 
+TEST_F(ProjectFile, AMissingNumberTheHostHoldsComesBackMissing) {
+    host.NewProject(50.0875, 14.4214, 90);
+    host.SetNorthDeg(std::nan(""));
+    host.SetSurveyPoint(std::nan(""), 1.5, 0);
+    std::string error;
+    ASSERT_TRUE(host.SaveProject(Temp("nan.json"), &error)) << error;
+    host.Reset(false);
+    ASSERT_TRUE(host.OpenProject(Temp("nan.json"), &error)) << error;
+    EXPECT_TRUE(std::isnan(host.NorthDeg()));
+    const API_Coord3D survey = host.GeoLocation().surveyPointPosition;
+    EXPECT_TRUE(std::isnan(survey.x));
+    EXPECT_EQ(survey.y, 1.5);
+}
+
 TEST_F(ProjectFile, ARecordStoredByTheAddOnSurvivesSaveAndOpen) {
     host.NewProject(50.0875, 14.4214, 90);
     const std::string text("AZMV1\nX 2\n\0", 11);
