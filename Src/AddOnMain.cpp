@@ -1,5 +1,5 @@
 // The add-on's front door: the four entry functions the host calls through
-// the export table, the two menu commands and their check marks, and the
+// the export table, the three menu commands, the check marks, and the
 // main file's static objects.
 #include "Src/Glue.hpp"
 
@@ -24,6 +24,8 @@ namespace {
 constexpr short kMenuItem = 1;
 constexpr APIMenuCodeID kToggleMenuPosition = 5;
 constexpr APIMenuCodeID kPaletteMenuPosition = 12;
+// In the same menu as the toggle.
+constexpr APIMenuCodeID kGeorefMenuPosition = kToggleMenuPosition;
 constexpr GSResID kNameStrings = 32000;
 constexpr GSFlags kPaletteWindowFlags = 1015;
 
@@ -68,6 +70,8 @@ GSErrCode RegisterInterface(void) {
     if (err == NoError)
         err = ACAPI_MenuItem_RegisterMenu(kPaletteMenuResID, 0, kPaletteMenuPosition, 0);
     if (err == NoError)
+        err = ACAPI_MenuItem_RegisterMenu(kGeorefMenuResID, 0, kGeorefMenuPosition, 0);
+    if (err == NoError)
         err = vexal::update::Register(kUpdateCommand);
     return err;
 }
@@ -76,6 +80,8 @@ GSErrCode Initialize(void) {
     GSErrCode err = ACAPI_MenuItem_InstallMenuHandler(kToggleMenuResID, MenuCommandHandler);
     if (err == NoError)
         err = ACAPI_MenuItem_InstallMenuHandler(kPaletteMenuResID, MenuCommandHandler);
+    if (err == NoError)
+        err = ACAPI_MenuItem_InstallMenuHandler(kGeorefMenuResID, MenuCommandHandler);
     if (err == NoError)
         err = ACAPI_RegisterModelessWindow(PaletteRefId(), PaletteControlCallBack,
                                            kPaletteWindowFlags, GSGuid2APIGuid(PaletteGuid));
@@ -114,6 +120,9 @@ GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
             break;
         case kPaletteMenuResID:
             PaletteCommand();
+            break;
+        case kGeorefMenuResID:
+            GeoreferenceCommand();
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 // names is seen outside it (the host reaches only the export table).
 #pragma once
 
+#include <limits>
 #include <map>
 #include <string>
 
@@ -29,11 +30,15 @@ azm::ViewModeMap LoadViews();
 void StoreViews(const azm::ViewModeMap& views);
 
 // ------------------------------------------------------------ north writer
+// No new cartographic north for the georeference: its x axis stays.
+constexpr double kKeepGeoref = std::numeric_limits<double>::quiet_NaN();
 // Sets the project north (degrees), turns the survey point with it and keeps
-// the 3D sun; the host's error code of the north write, 0 on success.
-GSErrCode SetNorthDeg(double northDeg);
-// The north and the survey point only, without the sun.
-GSErrCode SetNorthDegPlace(double northDeg);
+// the 3D sun; the host's error code of the north write, 0 on success. With a
+// finite `georefCartoNorth`, a georeference that the project holds gets its
+// x axis for that cartographic north in the same write.
+GSErrCode SetNorthDeg(double northDeg, double georefCartoNorth = kKeepGeoref);
+// The north, the survey point and the georeference's axis, without the sun.
+GSErrCode SetNorthDegPlace(double northDeg, double georefCartoNorth = kKeepGeoref);
 // The sun's azimuth and altitude (radians) for the project's place and north
 // at the moment held in `sun`; false (outputs untouched) when the host cannot
 // tell.
@@ -57,8 +62,14 @@ bool ReadPlace(API_PlaceInfo& place);
 void Report(const std::string& text, bool alert);
 // Carries a decision out: writes the north, stores the state, reports. False
 // when nothing (or not all) could be carried out; the line says which.
-bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldState,
-           bool interactive);
+// With `planMoved` (a new cartographic north: the plan lies in the grid
+// otherwise) a georeference's axis follows the new cartographic north.
+bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldState, bool interactive,
+           bool planMoved = false);
+
+// ------------------------------------------------------------ georeference
+// The georeference command: the dialog, then the write of what it confirmed.
+void GeoreferenceCommand();
 
 // ------------------------------------------------------------ view tracking
 // A View Map view as the add-on tracks it. An empty id means no known view.
@@ -86,6 +97,7 @@ namespace vexal {
 void SetMenuCheck(short menuResID, bool checked, int itemIndex);
 }  // namespace vexal
 
-// Menu string resources of the two commands.
+// Menu string resources of the three commands.
 constexpr short kToggleMenuResID = 32500;
 constexpr short kPaletteMenuResID = 32501;
+constexpr short kGeorefMenuResID = 32502;

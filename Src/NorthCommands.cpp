@@ -4,6 +4,7 @@
 
 #include "Src/Glue.hpp"
 #include "geodesy/NorthAngles.hpp"
+#include "north/Georeference.hpp"
 #include "palette/Palette.hpp"
 
 namespace {
@@ -28,8 +29,9 @@ double NorthNow() {
 // The state could not be stored after the north was decided: put the north
 // back so that the stored record still describes the project, and say
 // truthfully what the project holds if even that fails.
-void UndoUnstoredNorth(double previousNorth, bool northWritten, bool interactive) {
-    if (!northWritten || SetNorthDeg(previousNorth) == NoError) {
+void UndoUnstoredNorth(double previousNorth, double previousGeorefNorth, bool northWritten,
+                       bool interactive) {
+    if (!northWritten || SetNorthDeg(previousNorth, previousGeorefNorth) == NoError) {
         Report(kPrefix + "stav doplňku se nepodařilo uložit do projektu, sever zůstal beze změny.",
                interactive);
         return;
@@ -60,8 +62,8 @@ void Report(const std::string& text, bool alert) {
     ACAPI_WriteReport(U(text), alert);
 }
 
-bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldState,
-           bool interactive) {
+bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldState, bool interactive,
+           bool planMoved) {
     if (!step.ok) {
         Report(kPrefix + step.message, interactive);
         return false;
@@ -71,13 +73,19 @@ bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldStat
         Report(kPrefix + "Sever projektu se nepodařilo přečíst.", interactive);
         return false;
     }
+    // A toggle leaves the plan where it lies in the grid, so the
+    // georeference's axis stays; a new cartographic north moves it.
+    const double georefNorth =
+        planMoved ? azm::GridCartoNorth(step.state, step.north) : kKeepGeoref;
+    const double previousGeorefNorth =
+        planMoved ? azm::GridCartoNorth(oldState, currentNorth) : kKeepGeoref;
     const bool writeNorth = !SameAngle(step.north, currentNorth);
-    if (writeNorth && SetNorthDeg(step.north) != NoError) {
+    if (writeNorth && SetNorthDeg(step.north, georefNorth) != NoError) {
         Report(kPrefix + "sever projektu se nepodařilo změnit.", interactive);
         return false;
     }
     if (!StoreState(step.state)) {
-        UndoUnstoredNorth(currentNorth, writeNorth, interactive);
+        UndoUnstoredNorth(currentNorth, previousGeorefNorth, writeNorth, interactive);
         return false;
     }
 
@@ -135,6 +143,6 @@ void SetCartoNorth(double cartoNorth) {
     if (std::fabs(vexal::NormDeg(cartoNorth) - azm::ShownCartoNorth(st, north)) < kSameAngleDeg)
         return;
     const azm::Step step = azm::SetCarto(st, cartoNorth, place.latitude, place.longitude);
-    (void)Apply(step, north, st, true);
+    (void)Apply(step, north, st, true, true);
     RefreshPalette();
 }

@@ -6,6 +6,7 @@
 
 #include "Src/Glue.hpp"
 #include "geodesy/NorthAngles.hpp"
+#include "north/Georeference.hpp"
 
 namespace {
 
@@ -23,9 +24,23 @@ bool NorthIsSet(double northDeg) {
     return std::fabs(place.north / kDegToRad - northDeg) < kNorthTolDeg;
 }
 
+// Gives a georeference that holds a position the x axis of cartographic
+// north `cartoNorth`; true when that changed it. An unset georeference and a
+// kKeepGeoref stay as they are.
+bool TurnGeoref(API_GeoReferenceData& geo, double cartoNorth) {
+    if (!std::isfinite(cartoNorth) || !azm::HoldsPosition(geo.eastings, geo.northings))
+        return false;
+    const azm::GridAxis axis = azm::PlanXAxis(cartoNorth);
+    if (axis.abscissa == geo.xAxisAbscissa && axis.ordinate == geo.xAxisOrdinate)
+        return false;
+    geo.xAxisAbscissa = axis.abscissa;
+    geo.xAxisOrdinate = axis.ordinate;
+    return true;
+}
+
 }  // namespace
 
-GSErrCode SetNorthDegPlace(double northDeg) {
+GSErrCode SetNorthDegPlace(double northDeg, double georefCartoNorth) {
     // Path A: through the geo-location, north and survey point in one write.
     API_GeoLocation first{};
     const bool haveGeo = ACAPI_GeoLocation_GetGeoLocation(&first) == NoError;
@@ -35,6 +50,7 @@ GSErrCode SetNorthDegPlace(double northDeg) {
         azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
                          target.placeInfo.north - first.placeInfo.north,
                          target.surveyPointPosition.x, target.surveyPointPosition.y);
+        (void)TurnGeoref(target.geoReferenceData, georefCartoNorth);
         (void)ACAPI_GeoLocation_SetGeoLocation(&target);
         if (NorthIsSet(northDeg))
             return NoError;
@@ -68,12 +84,14 @@ GSErrCode SetNorthDegPlace(double northDeg) {
     double ry = 0.0;
     azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
                      second.placeInfo.north - first.placeInfo.north, rx, ry);
-    if (std::fabs(rx - second.surveyPointPosition.x) > kSurveyTol ||
-        std::fabs(ry - second.surveyPointPosition.y) > kSurveyTol) {
+    const bool surveyOff = std::fabs(rx - second.surveyPointPosition.x) > kSurveyTol ||
+                           std::fabs(ry - second.surveyPointPosition.y) > kSurveyTol;
+    if (surveyOff) {
         second.surveyPointPosition.x = rx;
         second.surveyPointPosition.y = ry;
-        (void)ACAPI_GeoLocation_SetGeoLocation(&second);
     }
+    if (TurnGeoref(second.geoReferenceData, georefCartoNorth) || surveyOff)
+        (void)ACAPI_GeoLocation_SetGeoLocation(&second);
     return NoError;
 }
 
@@ -133,7 +151,7 @@ void RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldA
     (void)ACAPI_View_Change3DProjectionSets(&now, nullptr);
 }
 
-GSErrCode SetNorthDeg(double northDeg) {
+GSErrCode SetNorthDeg(double northDeg, double georefCartoNorth) {
     API_3DProjectionInfo snapshot{};
     const bool projectionKnown = ACAPI_View_Get3DProjectionSets(&snapshot) == NoError;
     double oldAzimuth = 0.0;
@@ -141,7 +159,7 @@ GSErrCode SetNorthDeg(double northDeg) {
     bool haveOldSun = false;
     if (projectionKnown)
         haveOldSun = CalcSun(snapshot.u.sunAngSets, oldAzimuth, oldAltitude);
-    const GSErrCode err = SetNorthDegPlace(northDeg);
+    const GSErrCode err = SetNorthDegPlace(northDeg, georefCartoNorth);
     if (projectionKnown)
         RestoreSun(snapshot, haveOldSun, oldAzimuth, oldAltitude);
     return err;

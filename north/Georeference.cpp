@@ -4,6 +4,7 @@
 
 #include "geodesy/Datum.hpp"
 #include "geodesy/Krovak.hpp"
+#include "geodesy/LocaleFree.hpp"
 #include "geodesy/NorthAngles.hpp"
 
 namespace azm {
@@ -63,6 +64,22 @@ double GridScaleAt(GridYX at) {
 bool HoldsPosition(double eastings, double northings) {
     return std::isfinite(eastings) && std::isfinite(northings) &&
            (eastings != 0.0 || northings != 0.0);
+}
+
+std::string Decimal(double x, int decimals) {
+    if (std::isnan(x))
+        return "nan";
+    std::string text = vexal::FormatFixed(x, decimals);
+    for (char& ch : text) {
+        if (ch == '.')
+            ch = ',';
+    }
+    return text;
+}
+
+double PlanXAngle(double cartoNorth) {
+    const double a = vexal::NormDeg(90.0 - cartoNorth);
+    return a > 180.0 ? a - 360.0 : a;
 }
 
 }  // namespace azm

@@ -7,7 +7,7 @@ namespace {
 
 class LifeCycle : public AttachedAddOn {};
 
-TEST_F(LifeCycle, StartsPreloadedWithTwoCommandsAndTheNotifications) {
+TEST_F(LifeCycle, StartsPreloadedWithThreeCommandsAndTheNotifications) {
     const auto started = host.Start();
     EXPECT_EQ(started.type, APIAddon_Preload);
     EXPECT_EQ(started.registerResult, NoError);
@@ -15,15 +15,17 @@ TEST_F(LifeCycle, StartsPreloadedWithTwoCommandsAndTheNotifications) {
     EXPECT_EQ(started.initializeResult, NoError);
     EXPECT_EQ(host.AddOnName(), "vexal. Azimora");
     EXPECT_FALSE(host.AddOnDescription().empty());
-    EXPECT_EQ(host.MenuResIDs(), (std::vector<short>{32500, 32501}));
+    EXPECT_EQ(host.MenuResIDs(), (std::vector<short>{32500, 32501, 32502}));
     EXPECT_EQ(host.MenuPosition(32500), 5);
     EXPECT_EQ(host.MenuPosition(32501), 12);
+    EXPECT_EQ(host.MenuPosition(32502), 5);  // beside the toggle
     EXPECT_TRUE(host.MenuText(32500).has_value());
+    EXPECT_EQ(host.MenuText(32502), "Georeferencovat v S-JTSK\u2026");
     EXPECT_TRUE(host.KeptInMemory());
 
     const auto calls = host.TakeCalls();
-    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_RegisterMenu"), 2);
-    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_InstallMenuHandler"), 2);
+    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_RegisterMenu"), 3);
+    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_InstallMenuHandler"), 3);
     EXPECT_EQ(Calls(calls, "ACAPI_ProjectOperation_CatchProjectEvent"), 1);
     EXPECT_EQ(Calls(calls, "ACAPI_Notification_CatchViewEvent"), 1);
     EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_SetMenuItemFlags"), 1);
@@ -81,19 +83,21 @@ class StartFails : public LifeCycle, public ::testing::WithParamInterface<StartF
 const StartFailure kStartFailures[] = {
     {"FirstMenu", "ACAPI_MenuItem_RegisterMenu", 1, true, {}},
     {"SecondMenu", "ACAPI_MenuItem_RegisterMenu", 2, true, {32500}},
-    {"FirstHandler", "ACAPI_MenuItem_InstallMenuHandler", 1, false, {32500, 32501}},
-    {"SecondHandler", "ACAPI_MenuItem_InstallMenuHandler", 2, false, {32500, 32501}},
+    {"ThirdMenu", "ACAPI_MenuItem_RegisterMenu", 3, true, {32500, 32501}},
+    {"FirstHandler", "ACAPI_MenuItem_InstallMenuHandler", 1, false, {32500, 32501, 32502}},
+    {"SecondHandler", "ACAPI_MenuItem_InstallMenuHandler", 2, false, {32500, 32501, 32502}},
+    {"ThirdHandler", "ACAPI_MenuItem_InstallMenuHandler", 3, false, {32500, 32501, 32502}},
     {"UpdateService",
      "ACAPI_AddOnAddOnCommunication_RegisterSupportedService",
      1,
      true,
-     {32500, 32501}},
-    {"PaletteWindow", "ACAPI_RegisterModelessWindow", 1, false, {32500, 32501}},
+     {32500, 32501, 32502}},
+    {"PaletteWindow", "ACAPI_RegisterModelessWindow", 1, false, {32500, 32501, 32502}},
     {"UpdateCommandHandler",
      "ACAPI_AddOnIntegration_InstallModulCommandHandler",
      1,
      false,
-     {32500, 32501}},
+     {32500, 32501, 32502}},
 };
 
 TEST_P(StartFails, StopsAtTheFirstErrorAndHandsItOn) {
@@ -126,7 +130,7 @@ class Menus : public AddOnTest {};
 
 TEST_F(Menus, HandlerAnswersZeroAndIgnoresOtherCommands) {
     API_MenuParams params{};
-    params.menuItemRef.menuResID = 32502;
+    params.menuItemRef.menuResID = 32503;
     params.menuItemRef.itemIndex = 1;
     EXPECT_EQ(MenuCommandHandler(&params), NoError);
     EXPECT_EQ(MenuCommandHandler(nullptr), NoError);

@@ -179,6 +179,25 @@ TEST(Georeference, HoldsPosition) {
         EXPECT_EQ(azm::HoldsPosition(c.e, c.n), c.want) << c.e << " " << c.n;
 }
 
+TEST(Georeference, TextsForUsers) {
+    EXPECT_EQ(azm::Decimal(742123.4564, 3), "742123,456");
+    EXPECT_EQ(azm::Decimal(-0.5, 1), "-0,5");
+    EXPECT_EQ(azm::Decimal(0.99991234, 6), "0,999912");
+    EXPECT_EQ(azm::Decimal(kNaN, 3), "nan");
+    struct Case {
+        double k, angle;
+    };
+    for (const Case& c : std::vector<Case>{{90.0, 0.0},
+                                           {84.4, 5.6},
+                                           {95.0, -5.0},
+                                           {270.0, 180.0},
+                                           {-90.0, 180.0},
+                                           {0.0, 90.0},
+                                           {450.0, 0.0}})
+        EXPECT_NEAR(azm::PlanXAngle(c.k), c.angle, 1e-12) << c.k;
+    EXPECT_TRUE(std::isnan(azm::PlanXAngle(kNaN)));
+}
+
 #ifdef AZM_HAVE_PROJ
 
 // The proposal for a survey point at the origin is PROJ's EPSG:4326 →

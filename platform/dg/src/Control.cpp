@@ -245,7 +245,7 @@ WindowId NextWindowId() {
 }
 
 Outcome Type(WindowId window, short item, const std::string& utf8, bool selectAll) {
-    Target t = InputTarget(window, item, "RealEdit");
+    Target t = InputTarget(window, item, "RealEdit|TextEdit");
     if (t.window == nullptr)
         return t.refusal;
     TypeInto(t.window, item, utf8, selectAll);

@@ -451,6 +451,13 @@ void TypeInto(Window* window, short itemId, const std::string& utf8, bool select
         if (it == w->items.end())
             return;
         ItemState& item = it->second;
+        if (item.kind == "TextEdit") {
+            // A text field has no observers here: it is read when asked.
+            item.text = GS::UniString(((first ? std::string() : Utf8(item.text)) + key).c_str());
+            first = false;
+            item.dirty = true;
+            continue;
+        }
         std::string shown = first ? std::string() : Utf8(item.editText);
         first = false;
         shown += key;
@@ -911,6 +918,9 @@ void RealEdit::Detach(RealEditObserver& observer) {
     if (link != nullptr)
         link->Remove(&observer, ObsKind::RealEdit);
 }
+
+TextEdit::TextEdit(const Panel& panel, short item) : Item(panel, item, "TextEdit") {}
+TextEdit::~TextEdit() = default;
 
 CheckItem::CheckItem(const Panel& panel, short item, const char* kinds) : Item(panel, item, kinds) {
     link->check = this;

@@ -182,6 +182,9 @@ void DrawItem(cairo_t* cr, Window& w, ItemState& st) {
     } else if (kind == "RealEdit") {
         Box(cr, x, y, iw, ih, enabled ? Rgb{1, 1, 1} : Rgb{0.96, 0.96, 0.96}, 3.0);
         DrawText(cr, Utf8(st.editText), x + 5, y, iw - 10, ih, size, st.fontStyle, tc, "right");
+    } else if (kind == "TextEdit") {
+        Box(cr, x, y, iw, ih, enabled ? Rgb{1, 1, 1} : Rgb{0.96, 0.96, 0.96}, 3.0);
+        DrawText(cr, Utf8(st.text), x + 5, y, iw - 10, ih, size, st.fontStyle, tc, "left");
     } else if (kind == "CheckBox") {
         const double b = 14.0;
         const double by = y + (ih - b) / 2;

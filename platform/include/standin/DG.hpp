@@ -524,6 +524,13 @@ class DG_DLL_EXPORT RealEdit : public Item, public ItemFontProperty {
     void Detach(RealEditObserver& observer);
 };
 
+// A one-line edit field of text.
+class DG_DLL_EXPORT TextEdit : public Item, public ItemTextProperty, public ItemFontProperty {
+  public:
+    TextEdit(const Panel& panel, short item);
+    ~TextEdit() override;
+};
+
 class DG_DLL_EXPORT CheckItem : public Item, public ItemTextProperty, public ItemFontProperty {
   public:
     ~CheckItem() override;

@@ -79,11 +79,11 @@ struct Outcome {
     explicit operator bool() const { return delivered; }
 };
 
-// Types into a RealEdit: with `selectAll` the first character replaces what
+// Types into a RealEdit or a TextEdit: with `selectAll` the first character replaces what
 // the field shows (the user selected it first), otherwise it is appended, as
 // is each further one; every keystroke is one change event. The value follows the text: digits with
 // '.' or ',' as the decimal separator, an optional sign; a text that is no number leaves the value
-// as it was.
+// as it was. Into a TextEdit the same keystrokes go to its text, without events.
 Outcome Type(WindowId window, short item, const std::string& utf8, bool selectAll = true);
 // A click on a check box flips it and sends its change event.
 Outcome ClickCheck(WindowId window, short item);

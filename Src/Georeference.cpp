@@ -1,0 +1,179 @@
+// The georeference command: the project's map conversion for IFC in S-JTSK
+// from the survey point's coordinates, written with the project's
+// geo-location and judged by reading it back.
+#include <cmath>
+
+#include "Src/GeoreferenceDialog.hpp"
+#include "Src/Glue.hpp"
+#include "geodesy/NorthAngles.hpp"
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295;
+
+const std::string kPrefix = "vexal. Azimora: ";
+
+std::string Utf8(const GS::UniString& text) {
+    return text.ToCStr(0, MaxUSize, CC_UTF8).Get();
+}
+
+// A stored text, or the S-JTSK default where the project holds none.
+std::string TextOr(const GS::UniString& stored, const std::string& fallback) {
+    const std::string text = Utf8(stored);
+    return text.empty() ? fallback : text;
+}
+
+// What the dialog opens with: the georeference the project holds, or, when it
+// holds none, the survey point estimated from the project's location. The
+// kit's geo-location gives the latitude and longitude as the project's
+// location and the survey point only as a position in the project, so they
+// are taken to describe the project origin and carried from it to the survey
+// point; the survey point's height likewise is the location's altitude plus
+// its z.
+GeorefForm FormFor(const API_GeoLocation& geo, const azm::State& st) {
+    GeorefForm form;
+    const API_GeoReferenceData& ref = geo.geoReferenceData;
+    form.cartoNorth = azm::GridCartoNorth(st, geo.placeInfo.north / kDegToRad);
+    form.surveyX = geo.surveyPointPosition.x;
+    form.surveyY = geo.surveyPointPosition.y;
+    const azm::CrsNames sjtsk = azm::SjtskCrs();
+    form.crs = {TextOr(ref.name, sjtsk.name), TextOr(ref.geodeticDatum, sjtsk.geodeticDatum),
+                TextOr(ref.verticalDatum, sjtsk.verticalDatum),
+                TextOr(ref.mapProjection, sjtsk.mapProjection)};
+    if (azm::HoldsPosition(ref.eastings, ref.northings)) {
+        form.survey = {-ref.eastings, -ref.northings};
+        form.height = ref.orthogonalHeight;
+    } else {
+        form.estimate = true;
+        form.survey = azm::ProposeSurveyYX({geo.placeInfo.latitude, geo.placeInfo.longitude},
+                                           form.surveyX, form.surveyY, form.cartoNorth);
+        form.height = geo.placeInfo.altitude + geo.surveyPointPosition.z;
+    }
+    return form;
+}
+
+bool SameTexts(const API_GeoReferenceData& a, const API_GeoReferenceData& b) {
+    return Utf8(a.name) == Utf8(b.name) && Utf8(a.description) == Utf8(b.description) &&
+           Utf8(a.geodeticDatum) == Utf8(b.geodeticDatum) &&
+           Utf8(a.verticalDatum) == Utf8(b.verticalDatum) &&
+           Utf8(a.mapProjection) == Utf8(b.mapProjection) && Utf8(a.mapZone) == Utf8(b.mapZone);
+}
+
+// Whether the host holds the geo-location `want`: the georeference as it was
+// written, and the place and the survey point as they were.
+bool Holds(const API_GeoLocation& have, const API_GeoLocation& want) {
+    const API_GeoReferenceData& h = have.geoReferenceData;
+    const API_GeoReferenceData& w = want.geoReferenceData;
+    return SameTexts(h, w) && h.eastings == w.eastings && h.northings == w.northings &&
+           h.orthogonalHeight == w.orthogonalHeight && h.xAxisAbscissa == w.xAxisAbscissa &&
+           h.xAxisOrdinate == w.xAxisOrdinate && h.scale == w.scale &&
+           have.placeInfo.north == want.placeInfo.north &&
+           have.placeInfo.latitude == want.placeInfo.latitude &&
+           have.placeInfo.longitude == want.placeInfo.longitude &&
+           have.surveyPointPosition.x == want.surveyPointPosition.x &&
+           have.surveyPointPosition.y == want.surveyPointPosition.y &&
+           have.surveyPointPosition.z == want.surveyPointPosition.z;
+}
+
+bool ReadGeo(API_GeoLocation& geo) {
+    geo = API_GeoLocation{};
+    return ACAPI_GeoLocation_GetGeoLocation(&geo) == NoError;
+}
+
+std::string SuccessLine(const GeorefForm& form, const API_GeoLocation& written) {
+    std::string line = kPrefix + "georeference " + form.crs.name + " uložena: Y " +
+                       azm::Decimal(form.survey.y, 3) + " m, X " + azm::Decimal(form.survey.x, 3) +
+                       " m, výška " + azm::Decimal(form.height, 3) + " m " +
+                       form.crs.verticalDatum + ", natočení osy x " +
+                       azm::Deg(azm::PlanXAngle(form.cartoNorth)) + " (kartografický sever " +
+                       azm::Deg(form.cartoNorth) + ").";
+    if (form.setLocation) {
+        line += " Poloha projektu: " + azm::Decimal(written.placeInfo.latitude, 6) + "° s. š., " +
+                azm::Decimal(written.placeInfo.longitude, 6) + "° v. d.";
+    }
+    return line;
+}
+
+// Writes what the dialog confirmed; every failure is said, and leaves the
+// geo-location as it was read.
+void WriteGeoreference(const GeorefForm& form) {
+    if (!(std::isfinite(form.survey.y) && form.survey.y > 0.0 && std::isfinite(form.survey.x) &&
+          form.survey.x > 0.0 && std::isfinite(form.height))) {
+        Report(kPrefix +
+                   "Y a X geodetického bodu musí být kladné souřadnice S-JTSK v metrech; "
+                   "georeference nebyla uložena.",
+               true);
+        return;
+    }
+    API_GeoLocation first{};
+    if (!ReadGeo(first)) {
+        Report(kPrefix + "Umístění projektu se nepodařilo přečíst.", true);
+        return;
+    }
+    API_GeoLocation target = first;
+    API_GeoReferenceData& ref = target.geoReferenceData;
+    ref.name = U(form.crs.name);
+    ref.geodeticDatum = U(form.crs.geodeticDatum);
+    ref.verticalDatum = U(form.crs.verticalDatum);
+    ref.mapProjection = U(form.crs.mapProjection);
+    // EPSG:5514 is east-north: easting = −Y, northing = −X.
+    ref.eastings = -form.survey.y;
+    ref.northings = -form.survey.x;
+    ref.orthogonalHeight = form.height;
+    const azm::GridAxis axis = azm::PlanXAxis(form.cartoNorth);
+    ref.xAxisAbscissa = axis.abscissa;
+    ref.xAxisOrdinate = axis.ordinate;
+    ref.scale = 1.0;
+    if (form.setLocation) {
+        const azm::LatLon origin =
+            azm::OriginFromSurvey(form.survey, form.surveyX, form.surveyY, form.cartoNorth);
+        target.placeInfo.latitude = origin.lat;
+        target.placeInfo.longitude = origin.lon;
+    }
+
+    const GSErrCode err = ACAPI_GeoLocation_SetGeoLocation(&target);
+    API_GeoLocation now{};
+    const bool read = ReadGeo(now);
+    if (err == NoError && read && Holds(now, target)) {
+        Report(SuccessLine(form, target), false);
+        return;
+    }
+    // The host may have taken part of it: put back what was read.
+    if (!read || !Holds(now, first))
+        (void)ACAPI_GeoLocation_SetGeoLocation(&first);
+    API_GeoLocation after{};
+    if (ReadGeo(after) && Holds(after, first)) {
+        Report(kPrefix + "georeferenci se nepodařilo uložit, Umístění projektu zůstalo beze změny.",
+               true);
+    } else {
+        Report(kPrefix +
+                   "georeferenci se nepodařilo uložit a původní Umístění projektu se nepodařilo "
+                   "vrátit; zkontrolujte ho.",
+               true);
+    }
+}
+
+}  // namespace
+
+void GeoreferenceCommand() {
+    // A refusal is the host's to explain: the command is interactive.
+    if (!CanChange(true))
+        return;
+    API_GeoLocation geo{};
+    if (!ReadGeo(geo)) {
+        Report(kPrefix + "Umístění projektu se nepodařilo přečíst.", true);
+        return;
+    }
+    GeorefForm form = FormFor(geo, LoadState());
+    bool accepted = false;
+    try {
+        GeorefDialog dialog(form);
+        accepted = dialog.Invoke();
+        form = dialog.Result();
+    } catch (...) {
+        Report(kPrefix + "okno georeference se nepodařilo otevřít.", false);
+        return;
+    }
+    if (accepted)
+        WriteGeoreference(form);
+}

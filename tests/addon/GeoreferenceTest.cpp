@@ -1,0 +1,363 @@
+// The georeference through the simulated host: the command's dialog and what
+// its confirmation leaves in the project's geo-location and the report
+// window, its refusals, and the georeference's axis as the north changes.
+#include <functional>
+
+#include "dgsim/Control.hpp"
+#include "north/Georeference.hpp"
+#include "tests/addon/Fixture.hpp"
+
+namespace azmtest {
+namespace {
+
+constexpr short kDialogId = 32640;
+enum Item : short {
+    kOk = 1,
+    kCancel = 2,
+    kY = 5,
+    kX = 7,
+    kHeight = 9,
+    kSource = 10,
+    kName = 12,
+    kDatum = 14,
+    kVertical = 16,
+    kProjection = 18,
+    kRotation = 19,
+    kScale = 20,
+    kLocationCheck = 21,
+};
+
+// The survey of a Praha plot.
+constexpr double kSurveyY = 742123.456;
+constexpr double kSurveyX = 1043210.987;
+constexpr double kHeightBpv = 245.3;
+
+const std::string kTypedLine =
+    "vexal. Azimora: georeference EPSG:5514 uložena: Y 742123,456 m, X 1043210,987 m, výška "
+    "245,300 m Bpv, natočení osy x 0,00° (kartografický sever 90,00°).";
+const std::string kWriteFailed =
+    "vexal. Azimora: georeferenci se nepodařilo uložit, Umístění projektu zůstalo beze změny.";
+
+std::string ItemText(const dgsim::ModalRecord& m, short id) {
+    for (const auto& i : m.items)
+        if (i.id == id)
+            return i.text;
+    return "<no item>";
+}
+double ItemValue(const dgsim::ModalRecord& m, short id) {
+    for (const auto& i : m.items)
+        if (i.id == id)
+            return i.value;
+    return std::nan("");
+}
+
+class Georeference : public AddOnTest {
+  protected:
+    void TearDown() override {
+        dgsim::Reset();
+        AddOnTest::TearDown();
+    }
+
+    // The user's part in the dialog: typing (item, text) and then clicks.
+    void Answer(std::vector<std::pair<short, std::string>> typing, std::vector<short> clicks) {
+        dgsim::SetModalAnswerer([typing, clicks](const dgsim::ModalRecord& m) {
+            for (const auto& [item, text] : typing)
+                EXPECT_TRUE(dgsim::Type(m.window, item, text).delivered) << item;
+            return clicks;
+        });
+    }
+    void TypeSurvey() {
+        Answer({{kY, "742123,456"}, {kX, "1043210,987"}, {kHeight, "245,3"}}, {kOk});
+    }
+
+    // Gives the project a georeference (eastings = −Y, northings = −X) with
+    // the axis of cartographic north `k`.
+    void PutGeoref(double k) {
+        API_GeoLocation geo{};
+        ASSERT_EQ(ACAPI_GeoLocation_GetGeoLocation(&geo), NoError);
+        geo.geoReferenceData.name = U("EPSG:5514");
+        geo.geoReferenceData.eastings = -kSurveyY;
+        geo.geoReferenceData.northings = -kSurveyX;
+        geo.geoReferenceData.orthogonalHeight = kHeightBpv;
+        const azm::GridAxis axis = azm::PlanXAxis(k);
+        geo.geoReferenceData.xAxisAbscissa = axis.abscissa;
+        geo.geoReferenceData.xAxisOrdinate = axis.ordinate;
+        ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
+        host.TakeCalls();
+    }
+
+    void ExpectAxis(double k) const {
+        const API_GeoReferenceData g = host.GeoLocation().geoReferenceData;
+        const azm::GridAxis want = azm::PlanXAxis(k);
+        EXPECT_NEAR(g.xAxisAbscissa, want.abscissa, 1e-12) << k;
+        EXPECT_NEAR(g.xAxisOrdinate, want.ordinate, 1e-12) << k;
+        EXPECT_EQ(g.eastings, -kSurveyY);
+        EXPECT_EQ(g.northings, -kSurveyX);
+    }
+
+    bool Modal(dgsim::ModalRecord* shown) const {
+        const auto last = dgsim::LastModal();
+        if (!last || last->resId != kDialogId)
+            return false;
+        *shown = *last;
+        return true;
+    }
+};
+
+TEST_F(Georeference, EmptyGeoreferenceOpensWithTheEstimateAndTheDefaults) {
+    host.SetSurveyPoint(20.0, -35.0, 1.5);
+    Answer({}, {kCancel});
+    ASSERT_TRUE(host.ChooseMenu(kGeorefMenuResID));
+    dgsim::ModalRecord m;
+    ASSERT_TRUE(Modal(&m));
+    const azm::GridYX want = azm::ProposeSurveyYX({kPragueLat, kPragueLon}, 20.0, -35.0, 90.0);
+    EXPECT_NEAR(ItemValue(m, kY), want.y, 1e-9);
+    EXPECT_NEAR(ItemValue(m, kX), want.x, 1e-9);
+    EXPECT_NEAR(ItemValue(m, kHeight), host.Place().altitude + 1.5, 1e-12);
+    EXPECT_EQ(ItemText(m, kSource),
+              "Odhad ze zeměpisné polohy projektu, přesnost asi 1 m – přepište hodnotami z "
+              "geodetického zaměření.");
+    EXPECT_EQ(ItemText(m, kName), "EPSG:5514");
+    EXPECT_EQ(ItemText(m, kDatum), "S-JTSK");
+    EXPECT_EQ(ItemText(m, kVertical), "Bpv");
+    EXPECT_EQ(ItemText(m, kProjection), "Křovák");
+    EXPECT_EQ(ItemText(m, kRotation),
+              "Natočení osy x od východu sítě 0,00° (kartografický sever 90,00°): 1,000000 / "
+              "0,000000");
+    EXPECT_EQ(ItemText(m, kScale).rfind("Měřítko 1 (místní měřítko zobrazení Křovák 0,9999", 0), 0u)
+        << ItemText(m, kScale);
+    // Cancelled: nothing written, nothing said.
+    EXPECT_EQ(m.result, 2);
+    EXPECT_EQ(Calls(host.TakeCalls(), "ACAPI_GeoLocation_SetGeoLocation"), 0);
+    EXPECT_FALSE(azm::HoldsPosition(host.GeoLocation().geoReferenceData.eastings,
+                                    host.GeoLocation().geoReferenceData.northings));
+    EXPECT_TRUE(Said().empty());
+}
+
+// The rotation comes from the stored cartographic north under true north,
+// and a stored georeference opens as it is.
+TEST_F(Georeference, OpensWithTheStoredGeoreferenceAndTheCartographicNorth) {
+    PutGeoref(90.0);
+    TrueNorthOnPraha();
+    Answer({}, {kCancel});
+    ASSERT_TRUE(host.ChooseMenu(kGeorefMenuResID));
+    dgsim::ModalRecord m;
+    ASSERT_TRUE(Modal(&m));
+    EXPECT_EQ(ItemValue(m, kY), kSurveyY);
+    EXPECT_EQ(ItemValue(m, kX), kSurveyX);
+    EXPECT_EQ(ItemValue(m, kHeight), kHeightBpv);
+    EXPECT_EQ(ItemText(m, kSource), "Hodnoty georeference uložené v projektu.");
+    EXPECT_EQ(ItemText(m, kVertical), "Bpv");  // empty in the project: the default
+    EXPECT_EQ(ItemText(m, kRotation),
+              "Natočení osy x od východu sítě 0,00° (kartografický sever 90,00°): 1,000000 / "
+              "0,000000");
+}
+
+TEST_F(Georeference, ConfirmedValuesAreWrittenWithPlaceAndSurveyPointAsTheyWere) {
+    host.SetSurveyPoint(20.0, -35.0, 1.5);
+    host.SetNorthDeg(84.4);
+    const API_GeoLocation before = host.GeoLocation();
+    Answer({{kY, "742123,456"}, {kX, "1043210,987"}, {kHeight, "245,3"}, {kName, "EPSG:5514"}},
+           {kOk});
+    ASSERT_TRUE(host.ChooseMenu(kGeorefMenuResID));
+
+    const API_GeoLocation after = host.GeoLocation();
+    const API_GeoReferenceData& g = after.geoReferenceData;
+    EXPECT_EQ(g.name.ToUtf8(), "EPSG:5514");
+    EXPECT_EQ(g.geodeticDatum.ToUtf8(), "S-JTSK");
+    EXPECT_EQ(g.verticalDatum.ToUtf8(), "Bpv");
+    EXPECT_EQ(g.mapProjection.ToUtf8(), "Křovák");
+    EXPECT_EQ(g.eastings, -kSurveyY);
+    EXPECT_EQ(g.northings, -kSurveyX);
+    EXPECT_EQ(g.orthogonalHeight, kHeightBpv);
+    EXPECT_NEAR(g.xAxisAbscissa, std::cos(5.6 * kDegToRad), 1e-12);
+    EXPECT_NEAR(g.xAxisOrdinate, std::sin(5.6 * kDegToRad), 1e-12);
+    EXPECT_EQ(g.scale, 1.0);
+    EXPECT_EQ(after.placeInfo.latitude, before.placeInfo.latitude);
+    EXPECT_EQ(after.placeInfo.longitude, before.placeInfo.longitude);
+    EXPECT_EQ(after.placeInfo.north, before.placeInfo.north);
+    EXPECT_EQ(after.surveyPointPosition.x, 20.0);
+    EXPECT_EQ(after.surveyPointPosition.y, -35.0);
+    EXPECT_EQ(after.surveyPointPosition.z, 1.5);
+    EXPECT_EQ(Said(), (Lines{{"vexal. Azimora: georeference EPSG:5514 uložena: Y 742123,456 m, X "
+                              "1043210,987 m, výška 245,300 m Bpv, natočení osy x 5,60° "
+                              "(kartografický sever 84,40°).",
+                              false}}));
+}
+
+TEST_F(Georeference, LocationFromTheSurveyIsSetOnlyWhenAsked) {
+    Answer({{kY, "742123,456"}, {kX, "1043210,987"}, {kHeight, "245,3"}}, {kLocationCheck, kOk});
+    ASSERT_TRUE(host.ChooseMenu(kGeorefMenuResID));
+    const azm::LatLon origin = azm::OriginFromSurvey({kSurveyY, kSurveyX}, 0.0, 0.0, 90.0);
+    const API_PlaceInfo place = host.Place();
+    EXPECT_EQ(place.latitude, origin.lat);
+    EXPECT_EQ(place.longitude, origin.lon);
+    EXPECT_NEAR(place.latitude, 50.0, 0.2);
+    EXPECT_NEAR(place.north, 90.0 * kDegToRad, 1e-15);
+    EXPECT_EQ(Said(), (Lines{{kTypedLine + " Poloha projektu: " + azm::Decimal(origin.lat, 6) +
+                                  "° s. š., " + azm::Decimal(origin.lon, 6) + "° v. d.",
+                              false}}));
+}
+
+// What the command does when it cannot do its work: the line said, and a
+// geo-location left as it was.
+struct RefusalCase {
+    const char* name;
+    std::function<void(sim::Host&)> arrange;
+    std::vector<std::pair<short, std::string>> typing;
+    bool dialogShown;
+    Lines said;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GeoreferenceRefusals : public Georeference,
+                             public ::testing::WithParamInterface<RefusalCase> {};
+
+const RefusalCase kRefusals[] = {
+    {"ReservedInTeamwork", [](sim::Host& h) { h.SetReserved(true); }, {}, false, {}},
+    {"LocationUnreadable",
+     [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_GetGeoLocation"); },
+     {},
+     false,
+     {{kPlaceUnreadable, true}}},
+    {"DialogCannotBeBuilt",
+     [](sim::Host&) { dgsim::FailNextWindow(kDialogId, kLocationCheck); },
+     {},
+     false,
+     {{"vexal. Azimora: okno georeference se nepodařilo otevřít.", false}}},
+    {"WriteFails",
+     [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_SetGeoLocation"); },
+     {},
+     true,
+     {{kWriteFailed, true}}},
+    {"WriteIgnored",
+     [](sim::Host& h) { h.SetQuirk(sim::Quirk::IgnoreGeoLocationWrite, true); },
+     {},
+     true,
+     {{kWriteFailed, true}}},
+    // The host took the write but cannot show it: what it took is put back.
+    {"ReadBackFails",
+     [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_GetGeoLocation", APIERR_GENERAL, false, 3); },
+     {},
+     true,
+     {{kWriteFailed, true}}},
+    {"NoSurveyCoordinates",
+     [](sim::Host&) {},
+     {{kY, "0"}},
+     true,
+     {{"vexal. Azimora: Y a X geodetického bodu musí být kladné souřadnice S-JTSK v metrech; "
+       "georeference nebyla uložena.",
+       true}}},
+};
+
+TEST_P(GeoreferenceRefusals, LeaveTheGeoLocationAsItWas) {
+    const RefusalCase& c = GetParam();
+    PutGeoref(84.4);
+    const API_GeoLocation before = host.GeoLocation();
+    c.arrange(host);
+    Answer(c.typing, {kOk});
+    const std::size_t modalsBefore = dgsim::Modals().size();
+    ASSERT_TRUE(host.ChooseMenu(kGeorefMenuResID));
+    EXPECT_EQ(dgsim::Modals().size() - modalsBefore, c.dialogShown ? 1u : 0u);
+    EXPECT_EQ(Said(), c.said);
+    host.Heal("ACAPI_GeoLocation_GetGeoLocation");
+    const API_GeoLocation after = host.GeoLocation();
+    EXPECT_EQ(after.geoReferenceData.eastings, before.geoReferenceData.eastings);
+    EXPECT_EQ(after.geoReferenceData.northings, before.geoReferenceData.northings);
+    EXPECT_EQ(after.geoReferenceData.orthogonalHeight, before.geoReferenceData.orthogonalHeight);
+    EXPECT_EQ(after.geoReferenceData.xAxisAbscissa, before.geoReferenceData.xAxisAbscissa);
+    EXPECT_EQ(after.geoReferenceData.verticalDatum.ToUtf8(),
+              before.geoReferenceData.verticalDatum.ToUtf8());
+    EXPECT_EQ(after.placeInfo.latitude, before.placeInfo.latitude);
+    EXPECT_EQ(after.placeInfo.north, before.placeInfo.north);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeoreferenceRefusals, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The norths and the georeference: a toggle or a view's mode leaves the plan
+// where it lies in the grid; a new cartographic north moves it.
+struct NorthCase {
+    const char* name;
+    double north;  // the project's north to start with: the georeference's axis is that of k =
+                   // 90, so only a rewrite from the north's k would change it
+    std::function<void(sim::Host&)> act;
+    double axisK;  // the axis afterwards is that of this k
+};
+
+void PrintTo(const NorthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GeoreferenceNorth : public Georeference, public ::testing::WithParamInterface<NorthCase> {};
+
+const NorthCase kNorthCases[] = {
+    {"ToggleOn", 88.0, [](sim::Host& h) { h.ChooseMenu(kToggleMenuResID); }, 90.0},
+    {"ToggleOnAndBack", 88.0,
+     [](sim::Host& h) {
+         h.ChooseMenu(kToggleMenuResID);
+         h.ChooseMenu(kToggleMenuResID);
+     },
+     90.0},
+    {"ViewMode", 88.0,
+     [](sim::Host& h) {
+         const std::string id = h.AddView("Situace").guid;
+         StoreViews({{id, azm::TrueNorth}});
+         h.OpenView("Situace");
+     },
+     90.0},
+    {"CartoNorth", 90.0, [](sim::Host&) { SetCartoNorth(84.4); }, 84.4},
+    {"CartoNorthUnderTrueNorth", 90.0,
+     [](sim::Host& h) {
+         h.ChooseMenu(kToggleMenuResID);
+         SetCartoNorth(84.4);
+     },
+     84.4},
+    {"CartoNorthWhenTheHostKeepsTheGeoNorth", 90.0,
+     [](sim::Host& h) {
+         h.SetQuirk(sim::Quirk::IgnoreGeoNorth, true);
+         SetCartoNorth(84.4);
+     },
+     84.4},
+    {"CartoNorthNotWritten", 90.0,
+     [](sim::Host& h) {
+         h.Fail("ACAPI_GeoLocation_SetGeoLocation");
+         h.Fail("ACAPI_GeoLocation_ChangePlaceSets");
+         SetCartoNorth(84.4);
+     },
+     90.0},
+    {"CartoNorthStateNotStored", 90.0,
+     [](sim::Host& h) {
+         h.ChooseMenu(kToggleMenuResID);
+         h.Fail("ACAPI_ModulData_Store");
+         SetCartoNorth(84.4);
+     },
+     90.0},
+};
+
+TEST_P(GeoreferenceNorth, AxisFollowsOnlyANewCartographicNorth) {
+    const NorthCase& c = GetParam();
+    host.SetNorthDeg(c.north);
+    PutGeoref(90.0);
+    c.act(host);
+    ExpectAxis(c.axisK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeoreferenceNorth, ::testing::ValuesIn(kNorthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Georeference, ANewCartographicNorthLeavesAnUnsetGeoreferenceUnset) {
+    SetCartoNorth(84.4);
+    EXPECT_NEAR(host.NorthDeg(), 84.4, 1e-9);
+    const API_GeoReferenceData g = host.GeoLocation().geoReferenceData;
+    EXPECT_EQ(g.eastings, 0.0);
+    EXPECT_EQ(g.northings, 0.0);
+    EXPECT_EQ(g.xAxisAbscissa, 0.0);
+    EXPECT_EQ(g.xAxisOrdinate, 0.0);
+}
+
+}  // namespace
+}  // namespace azmtest
