@@ -4,8 +4,14 @@
 # host looks up.
 add_library(azm_addon_options INTERFACE)
 target_compile_features(azm_addon_options INTERFACE cxx_std_17)
-target_compile_options(azm_addon_options INTERFACE
-  -Wall -Wextra -ffp-contract=off -fvisibility=hidden -fvisibility-inlines-hidden)
+if(MSVC)
+  # The real build on Windows (the tools add /W4 /WX to the add-on target):
+  # the sources and their Czech literals are UTF-8.
+  target_compile_options(azm_addon_options INTERFACE /W4 /utf-8)
+else()
+  target_compile_options(azm_addon_options INTERFACE
+    -Wall -Wextra -ffp-contract=off -fvisibility=hidden -fvisibility-inlines-hidden)
+endif()
 target_include_directories(azm_addon_options INTERFACE "${PROJECT_SOURCE_DIR}")
 
 # Options of the stand-in, tools and tests (they may use C++20).
@@ -32,7 +38,10 @@ endif()
 # its dialog framework get the kit's include folders, and AZM_ARCHICAD_SDK
 # makes Src/Host.hpp include the kit's headers instead of standin/.
 if(AZM_ARCHICAD_SDK)
-  set(AC_API_DEVKIT_DIR "" CACHE PATH
+  # The kit's folder, or its Support/ folder as the platform maker's tools
+  # name it (BuildAddOn.py passes that); from the environment by default, as
+  # in the platform maker's template.
+  set(AC_API_DEVKIT_DIR "$ENV{AC_API_DEVKIT_DIR}" CACHE PATH
       "The Archicad 27 API Development Kit: the folder that holds Support/Inc/ACAPinc.h")
   if(AC_API_DEVKIT_DIR STREQUAL "")
     message(FATAL_ERROR
@@ -41,13 +50,18 @@ if(AZM_ARCHICAD_SDK)
       "-DAZM_ARCHICAD_SDK=ON -DAC_API_DEVKIT_DIR=/path/to/the/kit "
       "(the folder that holds Support/Inc/ACAPinc.h); see docs/real-build.md.")
   endif()
-  if(NOT EXISTS "${AC_API_DEVKIT_DIR}/Support/Inc/ACAPinc.h")
+  if(EXISTS "${AC_API_DEVKIT_DIR}/Support/Inc/ACAPinc.h")
+    set(AZM_KIT_SUPPORT_DIR "${AC_API_DEVKIT_DIR}/Support")
+  elseif(EXISTS "${AC_API_DEVKIT_DIR}/Inc/ACAPinc.h")
+    set(AZM_KIT_SUPPORT_DIR "${AC_API_DEVKIT_DIR}")
+  else()
     message(FATAL_ERROR
       "AC_API_DEVKIT_DIR='${AC_API_DEVKIT_DIR}' holds no Support/Inc/ACAPinc.h: "
       "it must name the Archicad 27 API Development Kit's folder; see docs/real-build.md.")
   endif()
-  file(GLOB _azm_kit_modules LIST_DIRECTORIES true "${AC_API_DEVKIT_DIR}/Support/Modules/*")
-  set(_azm_kit_includes "${AC_API_DEVKIT_DIR}/Support/Inc")
+  get_filename_component(AZM_KIT_SUPPORT_DIR "${AZM_KIT_SUPPORT_DIR}" ABSOLUTE)
+  file(GLOB _azm_kit_modules LIST_DIRECTORIES true "${AZM_KIT_SUPPORT_DIR}/Modules/*")
+  set(_azm_kit_includes "${AZM_KIT_SUPPORT_DIR}/Inc")
   foreach(dir IN LISTS _azm_kit_modules)
     if(IS_DIRECTORY "${dir}")
       list(APPEND _azm_kit_includes "${dir}")
