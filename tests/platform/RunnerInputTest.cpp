@@ -25,7 +25,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 struct BadInput {
     const char* name;
     const char* script;   // the script's text, at {script}
-    const char* project;  // a project file's text at {project}, or null
+    const char* project;  // a project (or preferences) file's text at {project}, or null
     const char* options;  // the runner's arguments after --no-load --prefs ...
     const char* error;    // the first line of the error ({script}, {project}, {dir} replaced)
     int status;           // the exit status
@@ -140,6 +140,16 @@ const BadInput kBadInputs[] = {
     {"a received file that is not there", "new 50 14 90\nreceive {dir}/none.json\n", nullptr,
      "{script}", "error: line 2: cannot read {dir}/none.json: No such file or directory", 1,
      nullptr},
+    // The preferences file: the host says what is wrong and starts without it.
+    {"a preferences file that is a folder", "print prefs\n", nullptr, "--prefs {dir} {script}",
+     "host: the preferences file {dir} is unreadable (Is a directory); starting without "
+     "preferences",
+     0, "prefs: none"},
+    {"a preferences record without its bytes", "print prefs\n", "{\"k\": {\"version\": 1}}",
+     "--prefs {project} {script}",
+     "host: the preferences file {project} is unreadable (\"k.hex\" is missing); starting "
+     "without preferences",
+     0, "prefs: none"},
     // The command line.
     {"a second script", "echo one\n", nullptr, "{script} {script}.other",
      "azimora-host: a second script {script}.other (the script is {script}; one per run)", 2,
@@ -176,7 +186,8 @@ TEST(RunnerInput, EveryBadInputIsNamedInTheFirstLineOfItsError) {
         EXPECT_EQ(WEXITSTATUS(run.status), c.status);
         std::string first;
         for (const std::string& l : run.lines)
-            if (l.rfind("error: ", 0) == 0 || l.rfind("azimora-host: ", 0) == 0) {
+            if (l.rfind("error: ", 0) == 0 || l.rfind("azimora-host: ", 0) == 0 ||
+                l.rfind("host: ", 0) == 0) {
                 first = l;
                 break;
             }

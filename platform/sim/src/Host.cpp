@@ -1,9 +1,12 @@
 // The simulated host's control side and the behaviour it shares with the API.
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -285,22 +288,48 @@ void Host::Impl::LoadPrefsFile() {
     if (prefsFile.empty())
         return;  // kept in memory only, for this run
     prefs.clear();
-    std::ifstream in(prefsFile, std::ios::binary);
-    if (!in)
+    std::error_code ec;
+    if (!std::filesystem::exists(prefsFile, ec))
         return;  // no file yet: nothing was ever stored
-    try {
-        const nlohmann::json doc = nlohmann::json::parse(in);
-        for (auto& [key, rec] : doc.items()) {
-            Preferences p;
-            p.version = rec.at("version").get<Int32>();
-            if (!FromHex(rec.at("hex").get<std::string>(), &p.bytes))
-                throw std::runtime_error("\"" + key + "\": \"hex\" is not hexadecimal");
-            prefs[key] = p;
-        }
-    } catch (const std::exception& e) {
-        HostSays("the preferences file " + prefsFile + " is unreadable (" + e.what() +
+    const auto unreadable = [&](const std::string& why) {
+        HostSays("the preferences file " + prefsFile + " is unreadable (" + why +
                  "); starting without preferences");
         prefs.clear();
+    };
+    if (std::filesystem::is_directory(prefsFile, ec))
+        return unreadable(std::strerror(EISDIR));
+    errno = 0;
+    std::ifstream in(prefsFile, std::ios::binary);
+    if (!in)
+        return unreadable(std::strerror(errno != 0 ? errno : EIO));
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        if (!doc.is_object())
+            return unreadable("it is not a JSON object");
+        for (auto& [key, rec] : doc.items()) {
+            const auto member = [&](const char* name) -> const nlohmann::json& {
+                if (!rec.is_object() || !rec.contains(name))
+                    throw std::runtime_error("\"" + key + "." + name + "\" is missing");
+                return rec[name];
+            };
+            const nlohmann::json& version = member("version");
+            const nlohmann::json& hex = member("hex");
+            Preferences p;
+            if (!version.is_number_integer() || version.get<std::int64_t>() < INT32_MIN ||
+                version.get<std::int64_t>() > INT32_MAX)
+                throw std::runtime_error("\"" + key + ".version\" must be a whole number");
+            p.version = version.get<Int32>();
+            if (!hex.is_string() || !FromHex(hex.get<std::string>(), &p.bytes))
+                throw std::runtime_error("\"" + key + ".hex\" is not hexadecimal");
+            prefs[key] = p;
+        }
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string what = e.what();
+        if (const auto tag = what.find("] "); tag != std::string::npos)
+            what.erase(0, tag + 2);
+        unreadable(what);
+    } catch (const std::exception& e) {
+        unreadable(e.what());
     }
 }
 
@@ -314,10 +343,13 @@ void Host::Impl::SavePrefsFile() {
     const auto parent = std::filesystem::path(prefsFile).parent_path();
     if (!parent.empty())
         std::filesystem::create_directories(parent, ec);
+    errno = 0;
     std::ofstream out(prefsFile, std::ios::binary | std::ios::trunc);
     out << doc.dump(2) << '\n';
+    out.close();
     if (!out)
-        HostSays("cannot write the preferences file " + prefsFile);
+        HostSays("cannot write the preferences file " + prefsFile + ": " +
+                 std::strerror(errno != 0 ? errno : EIO));
 }
 
 GSHandle Host::Impl::NewHandle(const std::string& bytes) {
