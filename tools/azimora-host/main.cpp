@@ -36,14 +36,17 @@ const char* kUsage =
     "  --project FILE  open this project file before the script\n"
     "  --script FILE   the script (same as SCRIPT)\n"
     "  --prefs FILE    where the add-on's preferences are kept across runs (default:\n"
-    "                  $AZIMORA_HOST_PREFS, else ~/.config/azimora-host/preferences.json)\n"
+    "                  $AZIMORA_HOST_PREFS, else azimora-host/preferences.json in\n"
+    "                  $XDG_CONFIG_HOME or ~/.config)\n"
     "  --no-load       do not load the add-on at start\n"
     "  --help          this text and every action\n"
     "\n"
     "Output lines: 'report: TEXT' and 'alert: TEXT' for the add-on's report-window\n"
     "lines (alert: written with the alert flag), 'host: TEXT' where the host talks to\n"
     "the user itself, 'error: line N: ...' for a bad line (the script goes on; the\n"
-    "exit status is then 1).\n";
+    "exit status is then 1). A run that cannot start (a bad option, a script,\n"
+    "project or module that cannot be read) says why on standard error and ends\n"
+    "with status 2. docs/host.md describes every action and output line.\n";
 
 void PrintActions() {
     std::printf("\nactions:\n");
