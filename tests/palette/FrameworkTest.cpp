@@ -2,7 +2,11 @@
 // resources: binding, values, observers, modal dialogs and alerts.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +97,35 @@ TEST_F(FrameworkTest, ARealEditGivesBackExactlyWhatWasSetOrTyped) {
         EXPECT_EQ(palette.values.size(), c.events) << c.typed;
         before = palette.edit.GetValue();
     }
+}
+
+TEST(RealEditResource, ShowsTwoDecimalsAndTheUnitItsCommentEndsIn) {
+    sim::Host::Instance().Reset(false);
+    dgsim::Reset();
+    const auto dir = std::filesystem::path(::testing::TempDir()) /
+                     ("azm-realedit-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "RINT");
+    std::ofstream(dir / "RINT" / "Edits.json") << R"({"GDLG": [{"#id": "32700", "type": "Modal",
+        "size": {"w": 200, "h": 100}, "anchor": "Edits", "controls": [
+        {"RealEdit": {"#id": "1", "rect": {"x": 0, "y": 0, "w": 90, "h": 22}, "#comment": "an angle; unit °"}},
+        {"RealEdit": {"#id": "2", "rect": {"x": 0, "y": 30, "w": 90, "h": 22}, "#comment": "metres"}},
+        {"RealEdit": {"#id": "3", "rect": {"x": 0, "y": 60, "w": 90, "h": 22}}}]}]})";
+    std::vector<std::string> problems;
+    const GSResModule module = sim::LoadResources(dir, &problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    {
+        DG::ModalDialog dialog(module, 32700, module);
+        const std::vector<std::pair<short, std::string>> shown{
+            {1, "2,50°"}, {2, "2,50"}, {3, "2,50"}};
+        const dgsim::WindowId id = *dgsim::FindByResource(32700);
+        for (const auto& [item, text] : shown) {
+            DG::RealEdit(dialog.GetReference(), item).SetValue(2.5);
+            EXPECT_EQ(dgsim::DescribeItem(id, item)->text, text) << item;
+        }
+    }
+    sim::UnloadResources(module);
+    dgsim::Reset();
 }
 
 TEST_F(FrameworkTest, OwnWritesSendChangeEventsOnlyWhileEventsAreProcessed) {

@@ -95,6 +95,16 @@ ResourceFont FontOf(const std::string& name) {
     return {small ? "small" : "standard", s};
 }
 
+// The resource format gives a RealEdit no display format, and Archicad
+// shows one of its own, which is not known here. The stand-in shows two
+// decimals, and the unit sign that the control's comment ends in
+// ("…; unit °"), if any.
+std::string EditUnit(const std::string& comment) {
+    const std::string key = "; unit ";
+    const std::size_t at = comment.rfind(key);
+    return at == std::string::npos ? std::string() : comment.substr(at + key.size());
+}
+
 // An icon of a control: a resource number, or none ("-1", "DGNoIcon").
 std::optional<Int32> IconNumber(const std::string& id) {
     if (id.empty() || id.size() > 9 ||
@@ -247,10 +257,8 @@ Window* CreateWindow(Panel* panel, GSResModule module, short resId, GSResModule 
                 if (const auto icon = IconNumber(j.at("iconId").get<std::string>()))
                     st.icon = Icon(iconModule, *icon);
             if (st.kind == "RealEdit") {
-                // The format gives a RealEdit no display format; the
-                // add-on's one edit holds an angle in degrees.
                 st.decimals = 2;
-                st.unit = "\xC2\xB0";
+                st.unit = EditUnit(j.value("#comment", std::string()));
                 SetEditValue(st, 0.0);
             }
             w->items.emplace(st.id, std::move(st));
