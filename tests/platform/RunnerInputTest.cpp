@@ -90,8 +90,8 @@ const BadInput kBadInputs[] = {
      "error: line 1: fail: N is missing after nth (usage: fail CALL [CODE] [once|nth N])", 1,
      nullptr},
     {"a print of nothing", "print nothing\n", nullptr, "{script}",
-     "error: line 1: unknown action \"print nothing\" (after print comes addon, calls, menu, "
-     "north, ",
+     "error: line 1: unknown action \"print nothing\" (after print comes addon, calls, georef, "
+     "menu, north, ",
      1, nullptr},
     {"a palette action that is none", "palette foo\n", nullptr, "{script}",
      "error: line 1: unknown action \"palette foo\" (after palette comes check, close, ", 1,
