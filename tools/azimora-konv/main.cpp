@@ -1,209 +1,111 @@
-// azimora-konv: the S-JTSK grid convergence, the S-JTSK coordinates and the
-// area test at a position, computed by the add-on's own geodesy.
+// azimora-konv: the S-JTSK grid convergence as the add-on computes it, and
+// the S-JTSK coordinates of a position or the position of S-JTSK
+// coordinates, without Archicad.
 //
-//   azimora-konv LAT LON    for a person, in Czech
-//   azimora-konv --csv      lat,lon lines from stdin to CSV on stdout
+//   azimora-konv LAT LON        for a person, in Czech
+//   azimora-konv --jtsk Y X     a survey's S-JTSK point to latitude/longitude
+//   azimora-konv --csv          the same for lines of standard input
 //
-// Every number is read and written without the process's locale: a Czech
-// locale must neither turn the CSV's decimal points into commas nor stop the
-// tool from reading its input.
-#include <charconv>
+// Latitude and longitude are WGS 84 unless --bessel takes them, as the
+// add-on does, on S-JTSK's Bessel ellipsoid; PROJ does the datum step.
+#include <proj.h>
+
 #include <clocale>
-#include <cmath>
 #include <cstdio>
-#include <iostream>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
+#include <vector>
 
-#include "geodesy/Krovak.hpp"
-#include "geodesy/LocaleFree.hpp"
-#include "geodesy/NorthAngles.hpp"
+#include "AzimoraVersion.hpp"
+#include "tools/azimora-konv/CsvFilter.hpp"
+#include "tools/azimora-konv/Datum.hpp"
+#include "tools/azimora-konv/HumanForm.hpp"
+#include "tools/azimora-konv/Text.hpp"
 
 namespace {
 
-constexpr const char* kUsage =
+using namespace vexal::konv;
+
+constexpr const char* kHelp =
+    "azimora-konv – meridiánová konvergence S-JTSK tak, jak ji počítá doplněk\n"
+    "vexal. Azimora, a souřadnice S-JTSK, bez Archicadu.\n"
+    "\n"
     "Použití:\n"
-    "  azimora-konv ŠÍŘKA DÉLKA\n"
-    "      Vypíše meridiánovou konvergenci S-JTSK (úhel mezi severem sítě S-JTSK\n"
-    "      a zeměpisným severem), souřadnice S-JTSK v metrech (východ E a sever N,\n"
-    "      orientace EPSG:5514) a zda poloha leží v oblasti, ve které doplněk\n"
-    "      vexal. Azimora otáčí sever (47,7–51,1° s. š., 12,0–22,6° v. d.).\n"
-    "      ŠÍŘKA a DÉLKA jsou zeměpisné souřadnice ve stupních s desetinnou\n"
-    "      tečkou, kladné na sever a na východ od Greenwiche, např.:\n"
-    "        azimora-konv 50.0875 14.4214\n"
+    "  azimora-konv [--bessel] ŠÍŘKA DÉLKA\n"
+    "      Zeměpisná šířka a délka ve stupních s desetinnou tečkou, kladné na\n"
+    "      sever a na východ od Greenwiche, např. azimora-konv 50.0875 14.4214.\n"
+    "      Vypíše meridiánovou konvergenci, souřadnice S-JTSK Y a X (EPSG:5513,\n"
+    "      kladné) a východ E a sever N (EPSG:5514, záporné) v metrech, převod,\n"
+    "      který PROJ použil, a zda tu doplněk otáčí sever.\n"
     "\n"
-    "  azimora-konv --csv\n"
-    "      Čte ze standardního vstupu řádky „šířka,délka“ (stupně, desetinná\n"
-    "      tečka; prázdné řádky a řádky začínající # přeskočí) a na standardní\n"
-    "      výstup píše záhlaví\n"
-    "        lat,lon,easting,northing,convergence,in_area\n"
-    "      a za každý řádek jeden řádek: šířku a délku tak, jak byly zadány,\n"
-    "      východ a sever S-JTSK (17 platných číslic), konvergenci ve stupních\n"
-    "      (4 desetinná místa; nan mimo 46,5–52,0° s. š., 11,0–23,5° v. d.)\n"
-    "      a 1 nebo 0 podle toho, zda poloha leží v oblasti doplňku. Hodnota,\n"
-    "      kterou nelze určit, se píše jako nan. Řádek, který není dvojicí čísel,\n"
-    "      se ohlásí na standardním chybovém výstupu s číslem řádku a přeskočí;\n"
-    "      návratový kód je pak 1, jinak 0.\n"
+    "  azimora-konv --jtsk [--bessel] Y X\n"
+    "      Souřadnice S-JTSK v metrech, jak je píše geodetické zaměření: Y a X\n"
+    "      kladné, např. azimora-konv --jtsk 742798.75 1043010.48. Záporný\n"
+    "      východ a sever EPSG:5514 (-742798.75 -1043010.48) se poznají podle\n"
+    "      znaménka. Vypíše zeměpisnou šířku a délku pro Umístění projektu\n"
+    "      v Archicadu (ve stupních i ve stupních, minutách a vteřinách),\n"
+    "      meridiánovou konvergenci tam a zda tam doplněk otáčí sever.\n"
     "\n"
-    "  azimora-konv --help\n"
-    "      Vypíše tuto nápovědu.\n";
+    "  azimora-konv --csv [--jtsk] [--bessel] [--id] < VSTUP > VÝSTUP\n"
+    "      Totéž pro každý řádek standardního vstupu; na výstup píše CSV.\n"
+    "\n"
+    "  azimora-konv --help      tato nápověda\n"
+    "  azimora-konv --version   verze doplňku a knihovny PROJ\n"
+    "  --                       konec voleb (další argumenty jsou čísla)\n"
+    "\n"
+    "Datum:\n"
+    "  Zeměpisná šířka a délka jsou v WGS 84 (při této přesnosti totéž co\n"
+    "  ETRS89), jak je dává GPS nebo mapa. Mezi WGS 84 a S-JTSK převádí\n"
+    "  knihovna PROJ transformací, kterou pro EPSG:4326 → EPSG:5514 v daném\n"
+    "  místě vybere: Helmertovou transformací z databáze EPSG podle oblasti,\n"
+    "  přesnou asi na 1 m (mimo Česko a Slovensko na 6 m); sítě z internetu\n"
+    "  nepoužívá. Výstup vždy uvádí, ve kterém datu jsou šířka a délka.\n"
+    "  --bessel  šířka a délka leží na Besselově elipsoidu S-JTSK a převádějí\n"
+    "            se bez posunu, tak jak doplněk bere polohu z Umístění projektu.\n"
+    "            Od WGS 84 se souřadnice S-JTSK tím liší o 100–150 m.\n"
+    "\n"
+    "Meridiánová konvergence:\n"
+    "  Úhel od kartografického severu (svislé osy sítě S-JTSK) ke skutečnému\n"
+    "  severu, kladný, když skutečný sever leží po směru hodinových ručiček od\n"
+    "  kartografického. Je vždy ta, kterou počítá doplněk: ze šířky a délky tak,\n"
+    "  jak jsou zadané nebo vypsané, bez převodu datumu; ten by ji změnil nejvýš\n"
+    "  asi o 0,002°. Určena je v pásmu 46,5–52,0° s. š., 11,0–23,5° v. d.;\n"
+    "  doplněk otáčí sever v oblasti 47,7–51,1° s. š., 12,0–22,6° v. d.\n"
+    "\n"
+    "CSV (--csv):\n"
+    "  Každý řádek nese šířku a délku (s --jtsk Y a X) s desetinnou tečkou,\n"
+    "  oddělené čárkou, středníkem nebo tabulátorem, podle prvního řádku.\n"
+    "  Před nimi smí stát číslo bodu, za nimi další sloupce. Číslo bodu se\n"
+    "  pozná podle toho, že není číslo; číselné číslo bodu ohlaste volbou --id.\n"
+    "  Značka BOM, konce řádků CRLF, prázdné řádky a řádky začínající # nevadí;\n"
+    "  první řádek, který nejsou čísla, je záhlaví. Na výstup jde záhlaví a za\n"
+    "  každý bod řádek s týmž oddělovačem: číslo bodu, pak\n"
+    "    lat_wgs84,lon_wgs84,easting_5514,northing_5514,convergence,in_area\n"
+    "  (šířka a délka tak, jak byly zadány; s --bessel lat,lon,easting,northing,\n"
+    "  convergence,in_area), s --jtsk\n"
+    "    y_5513,x_5513,lat_wgs84,lon_wgs84,convergence,in_area\n"
+    "  (s --bessel lat_bessel,lon_bessel) a nakonec další sloupce beze změny.\n"
+    "  Souřadnice mají 17 platných číslic, konvergence 4 desetinná místa,\n"
+    "  in_area je 1, když tu doplněk otáčí sever, jinak 0; co nelze určit, je\n"
+    "  nan. Řádek, který nelze převést (i šířka mimo ±90° a délka mimo ±180°),\n"
+    "  se ohlásí na standardním chybovém výstupu s číslem řádku a nejvýš\n"
+    "  80 znaky z něj a přeskočí.\n"
+    "\n"
+    "Návratový kód:\n"
+    "  0  vše převedeno\n"
+    "  1  některý bod nebo řádek nešel převést (ohlášeno na chybovém výstupu)\n"
+    "  2  chybné argumenty\n"
+    "  3  chyba čtení nebo zápisu, nebo knihovnu PROJ nelze použít\n";
 
-std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
+int UsageError(const std::string& why) {
+    std::fputs(("azimora-konv: " + why + "\nNápověda: azimora-konv --help\n").c_str(), stderr);
+    return kUsage;
 }
 
-// A decimal number with a decimal point, the whole field, whatever the locale.
-// "nan" and "inf" are numbers too (their results are nan); a value beyond the
-// range of a double is not.
-std::optional<double> ParseNumber(std::string_view field) {
-    field = Trim(field);
-    if (field.size() > 1 && field[0] == '+' && field[1] != '-' && field[1] != '+') {
-        field.remove_prefix(1);
-    }
-    if (field.empty()) {
-        return std::nullopt;
-    }
-    double value = 0.0;
-    const char* end = field.data() + field.size();
-    const auto [ptr, ec] = std::from_chars(field.data(), end, value);
-    if (ec != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// printf("%.17g") in the "C" locale, or nan for every non-finite value.
-std::string Significant17(double x) {
-    if (!std::isfinite(x)) {
-        return "nan";
-    }
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 17);
-    return std::string(buf, res.ptr);
-}
-
-// printf("%.*f") in the "C" locale, or nan for every non-finite value.
-std::string Fixed(double x, int decimals) {
-    return std::isfinite(x) ? vexal::FormatFixed(x, decimals) : "nan";
-}
-
-// A number for a Czech reader: decimal comma.
-std::string WithComma(std::string text) {
-    for (char& ch : text) {
-        if (ch == '.') {
-            ch = ',';
-        }
-    }
-    return text;
-}
-
-std::string Shortest(double x) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x);
-    return std::string(buf, res.ptr);
-}
-
-int Human(const char* latText, const char* lonText) {
-    const std::optional<double> lat = ParseNumber(latText);
-    const std::optional<double> lon = ParseNumber(lonText);
-    const auto usable = [](const std::optional<double>& value, const char* text, const char* what) {
-        if (!value) {
-            const bool comma = std::string_view(text).find(',') != std::string_view::npos;
-            std::cerr << "azimora-konv: zeměpisná " << what << " „" << text
-                      << "“ není číslo ve stupních"
-                      << (comma ? " (použijte desetinnou tečku, např. 50.0875)" : "") << ".\n"
-                      << "Nápověda: azimora-konv --help\n";
-            return false;
-        }
-        if (!std::isfinite(*value)) {
-            std::cerr << "azimora-konv: zeměpisná " << what << " „" << text
-                      << "“ není konečné číslo.\n";
-            return false;
-        }
-        return true;
-    };
-    if (!usable(lat, latText, "šířka") || !usable(lon, lonText, "délka")) {
-        return 2;
-    }
-
-    double easting = 0.0, northing = 0.0;
-    vexal::KrovakEN(*lat, *lon, easting, northing);
-    const double convergence = vexal::GridConvergence(*lat, *lon);
-    const bool inArea = azm::InCzSk(*lat, *lon);
-
-    std::string out;
-    out += "Zeměpisná šířka:         " + WithComma(Shortest(*lat)) + "°\n";
-    out += "Zeměpisná délka:         " + WithComma(Shortest(*lon)) + "°\n";
-    out += "Meridiánová konvergence: ";
-    if (std::isfinite(convergence)) {
-        out +=
-            azm::Deg(convergence) + " (" + WithComma(vexal::FormatFixed(convergence, 4)) + "°)\n";
-    } else {
-        out += "není určena; počítá se jen v pásmu 46,5–52,0° s. š., 11,0–23,5° v. d.\n";
-    }
-    const auto metres = [](double x) {
-        return std::isfinite(x) ? WithComma(vexal::FormatFixed(x, 3)) + " m"
-                                : std::string("nelze určit");
-    };
-    out += "S-JTSK východ (E):       " + metres(easting) + "\n";
-    out += "S-JTSK sever (N):        " + metres(northing) + "\n";
-    if (inArea) {
-        out += "Oblast doplňku:          ano, zde doplněk vexal. Azimora otáčí sever\n";
-    } else {
-        out +=
-            "Oblast doplňku:          ne, poloha leží mimo oblast, ve které doplněk vexal. "
-            "Azimora\n"
-            "                         otáčí sever (47,7–51,1° s. š., 12,0–22,6° v. d.);\n"
-            "                         zde sever neotočí.\n";
-    }
-    std::cout << out;
-    return 0;
-}
-
-int Csv() {
-    std::cout << "lat,lon,easting,northing,convergence,in_area\n";
-    bool anyBad = false;
-    std::string line;
-    for (unsigned long number = 1; std::getline(std::cin, line); ++number) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const std::string_view content = Trim(line);
-        if (content.empty() || content.front() == '#') {
-            continue;
-        }
-        const auto comma = content.find(',');
-        std::optional<double> lat, lon;
-        if (comma != std::string_view::npos) {
-            lat = ParseNumber(content.substr(0, comma));
-            lon = ParseNumber(content.substr(comma + 1));
-        }
-        if (!lat || !lon) {
-            std::cerr << "azimora-konv: řádek " << number
-                      << ": není dvojice čísel „šířka,délka“ s desetinnou tečkou: " << line << "\n";
-            anyBad = true;
-            continue;
-        }
-        double easting = 0.0, northing = 0.0;
-        vexal::KrovakEN(*lat, *lon, easting, northing);
-        const double convergence = vexal::GridConvergence(*lat, *lon);
-        std::string out;
-        out += Trim(content.substr(0, comma));
-        out += ',';
-        out += Trim(content.substr(comma + 1));
-        out += ',' + Significant17(easting) + ',' + Significant17(northing) + ',' +
-               Fixed(convergence, 4) + ',' + (azm::InCzSk(*lat, *lon) ? '1' : '0') + '\n';
-        std::cout << out;
-    }
-    std::cout.flush();
-    return anyBad ? 1 : 0;
+// "-742798.75" is a number, not an option.
+bool IsOption(std::string_view arg) {
+    return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9') && arg[1] != '.';
 }
 
 }  // namespace
@@ -212,17 +114,55 @@ int main(int argc, char** argv) {
     // Take the user's locale as any program does; nothing below may depend on it.
     std::setlocale(LC_ALL, "");
 
-    const std::string_view first = argc > 1 ? argv[1] : "";
-    if (argc == 2 && (first == "--help" || first == "-h")) {
-        std::cout << kUsage;
-        return 0;
+    bool csv = false, jtsk = false, bessel = false, firstIsId = false, options = true;
+    std::vector<const char*> numbers;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!options || !IsOption(arg)) {
+            numbers.push_back(argv[i]);
+        } else if (arg == "--") {
+            options = false;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return std::fflush(stdout) == 0 ? kDone : kSystem;
+        } else if (arg == "--version") {
+            std::printf("azimora-konv (vexal. Azimora) %s %s, PROJ %s\n", vexal::kVersion,
+                        vexal::kVersionTag, proj_info().version);
+            return std::fflush(stdout) == 0 ? kDone : kSystem;
+        } else if (arg == "--csv") {
+            csv = true;
+        } else if (arg == "--jtsk") {
+            jtsk = true;
+        } else if (arg == "--bessel") {
+            bessel = true;
+        } else if (arg == "--id") {
+            firstIsId = true;
+        } else {
+            return UsageError("neznámá volba „" + std::string(arg) + "“.");
+        }
     }
-    if (argc == 2 && first == "--csv") {
-        return Csv();
+    if (csv && !numbers.empty()) {
+        return UsageError("s --csv se body čtou ze standardního vstupu, ne z argumentů („" +
+                          std::string(numbers.front()) + "“).");
     }
-    if (argc == 3 && !(first.size() > 1 && first[0] == '-' && first[1] == '-')) {
-        return Human(argv[1], argv[2]);
+    if (!csv && firstIsId) {
+        return UsageError("volba --id platí jen s --csv.");
     }
-    std::cerr << "azimora-konv: neplatné argumenty.\n\n" << kUsage;
-    return 2;
+    if (!csv && numbers.size() != 2) {
+        return UsageError(jtsk ? "čekám dvě čísla, souřadnice S-JTSK Y a X v metrech."
+                               : "čekám dvě čísla, zeměpisnou šířku a délku ve stupních.");
+    }
+
+    std::string error;
+    const std::unique_ptr<Datum> datum =
+        Datum::Open(bessel ? Geographic::Bessel : Geographic::Wgs84, jtsk, error);
+    if (!datum) {
+        std::fprintf(stderr, "azimora-konv: %s\n", error.c_str());
+        return kSystem;
+    }
+    if (csv) {
+        return RunCsv(*datum, jtsk ? Input::Jtsk : Input::LatLon, firstIsId);
+    }
+    return jtsk ? JtskForPerson(*datum, numbers[0], numbers[1])
+                : LatLonForPerson(*datum, numbers[0], numbers[1]);
 }
