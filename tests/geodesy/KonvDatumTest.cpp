@@ -1,0 +1,230 @@
+// azimora-konv's datum step against PROJ: the S-JTSK grid of WGS 84
+// positions as PROJ gives it for EPSG:4326 → EPSG:5514, the round trip
+// through --jtsk, the convergence that stays the add-on's, and the human
+// --jtsk form that an architect types into Archicad.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "geodesy/Krovak.hpp"
+#include "geodesy/LocaleFree.hpp"
+#include "geodesy/NorthAngles.hpp"
+#include "tests/geodesy/KonvRun.hpp"
+
+#ifdef AZM_HAVE_PROJ
+#include <proj.h>
+#endif
+
+namespace {
+
+#ifdef AZM_HAVE_PROJ
+
+using konvtest::Contains;
+using konvtest::KonvRun;
+using konvtest::RunKonv;
+using konvtest::Split;
+
+double Number(const std::string& text) {
+    double value = std::nan("");
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+struct Point {
+    double lat, lon;
+};
+
+// Both countries on a 0.1° grid, in the box in which the add-on turns the
+// north: 35 × 107 positions.
+std::vector<Point> Area() {
+    std::vector<Point> points;
+    for (int i = 0; i <= 34; ++i) {
+        for (int j = 0; j <= 106; ++j) {
+            points.push_back({47.7 + 0.1 * i, 12.0 + 0.1 * j});
+        }
+    }
+    return points;
+}
+
+std::string LatLonLines(const std::vector<Point>& points) {
+    std::string text;
+    for (const Point& p : points) {
+        text += vexal::FormatFixed(p.lat, 1) + "," + vexal::FormatFixed(p.lon, 1) + "\n";
+    }
+    return text;
+}
+
+// The rows of a CSV output, split into fields, without the header.
+std::vector<std::vector<std::string>> Rows(const std::string& out) {
+    std::vector<std::vector<std::string>> rows;
+    const std::vector<std::string> lines = Split(out, '\n');
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        rows.push_back(Split(lines[i], ','));
+    }
+    return rows;
+}
+
+class KonvDatum : public testing::Test {
+  protected:
+    void SetUp() override {
+        ctx_ = proj_context_create();
+        proj_context_set_enable_network(ctx_, 0);
+        pj_ = proj_create_crs_to_crs(ctx_, "EPSG:4326", "EPSG:5514", nullptr);
+        ASSERT_NE(pj_, nullptr) << proj_context_errno_string(ctx_, proj_context_errno(ctx_));
+    }
+    void TearDown() override {
+        proj_destroy(pj_);
+        proj_context_destroy(ctx_);
+    }
+    PJ_COORD Grid(double lat, double lon) const {
+        return proj_trans(pj_, PJ_FWD, proj_coord(lat, lon, 0.0, 0.0));
+    }
+    // The EPSG code of the datum transformation the last Grid used: the
+    // step of PROJ's operation that has a code (the projection has none).
+    std::string LastCode() const {
+        PJ* op = proj_trans_get_last_used_operation(pj_);
+        std::string code;
+        const int steps = op != nullptr ? proj_concatoperation_get_step_count(ctx_, op) : 0;
+        for (int i = 0; i < steps && code.empty(); ++i) {
+            PJ* step = proj_concatoperation_get_step(ctx_, op, i);
+            if (const char* id = proj_get_id_code(step, 0)) {
+                code = id;
+            }
+            proj_destroy(step);
+        }
+        proj_destroy(op);
+        return code;
+    }
+
+    PJ_CONTEXT* ctx_ = nullptr;
+    PJ* pj_ = nullptr;
+};
+
+TEST_F(KonvDatum, GridAgreesWithPROJWithinACentimetreAcrossBothCountries) {
+    const std::vector<Point> points = Area();
+    const KonvRun run = RunKonv({"--csv"}, LatLonLines(points));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = Rows(run.out);
+    ASSERT_EQ(rows.size(), points.size());
+    double maxMiss = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point& p = points[i];
+        ASSERT_EQ(rows[i].size(), 6u);
+        const PJ_COORD proj = Grid(p.lat, p.lon);
+        const double miss =
+            std::hypot(Number(rows[i][2]) - proj.xy.x, Number(rows[i][3]) - proj.xy.y);
+        EXPECT_LT(miss, 0.01) << p.lat << ", " << p.lon;
+        maxMiss = std::max(maxMiss, miss);
+        // The convergence is the add-on's from the latitude and longitude as given.
+        EXPECT_EQ(rows[i][4], vexal::FormatFixed(vexal::GridConvergence(p.lat, p.lon), 4));
+    }
+    std::cout << points.size() << " points: max |grid - PROJ EPSG:4326 → EPSG:5514| = " << maxMiss
+              << " m\n";
+    RecordProperty("max_grid_miss_m", testing::PrintToString(maxMiss));
+}
+
+// The datum matters: the Bessel grid is 100–150 m off WGS 84's.
+TEST_F(KonvDatum, BesselDiffersFromWgs84ByTheDatumShift) {
+    for (const Point& p : {Point{50.0875, 14.4214}, Point{48.7164, 21.2611}}) {
+        double e = 0.0, n = 0.0;
+        vexal::KrovakEN(p.lat, p.lon, e, n);
+        const PJ_COORD proj = Grid(p.lat, p.lon);
+        const double shift = std::hypot(e - proj.xy.x, n - proj.xy.y);
+        EXPECT_GT(shift, 100.0) << p.lat << ", " << p.lon;
+        EXPECT_LT(shift, 160.0) << p.lat << ", " << p.lon;
+    }
+}
+
+TEST_F(KonvDatum, RoundTripThroughJtskReturnsWithinAMillimetre) {
+    const std::vector<Point> points = Area();
+    const KonvRun forward = RunKonv({"--csv"}, LatLonLines(points));
+    ASSERT_EQ(forward.status, 0) << forward.err;
+    const auto grid = Rows(forward.out);
+    ASSERT_EQ(grid.size(), points.size());
+    // Once as EPSG:5514's negative easting,northing, once as a survey's positive Y;X.
+    std::string negative = "E,N\n", positive = "Y;X\n";
+    for (const auto& row : grid) {
+        negative += row[2] + "," + row[3] + "\n";
+        positive += row[2].substr(1) + ";" + row[3].substr(1) + "\n";
+    }
+    for (const std::string* input : {&negative, &positive}) {
+        const KonvRun back = RunKonv({"--csv", "--jtsk"}, *input);
+        ASSERT_EQ(back.status, 0) << back.err;
+        const std::vector<std::string> lines = Split(back.out, '\n');
+        ASSERT_EQ(lines.size(), points.size() + 1);
+        const char sep = input == &positive ? ';' : ',';
+        EXPECT_EQ(lines[0], input == &positive
+                                ? "y_5513;x_5513;lat_wgs84;lon_wgs84;convergence;in_area"
+                                : "y_5513,x_5513,lat_wgs84,lon_wgs84,convergence,in_area");
+        double maxMiss = 0.0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::vector<std::string> row = Split(lines[i + 1], sep);
+            ASSERT_EQ(row.size(), 6u) << lines[i + 1];
+            const Point& p = points[i];
+            const double lat = Number(row[2]), lon = Number(row[3]);
+            const double miss = std::hypot((lat - p.lat) * 111320.0,
+                                           (lon - p.lon) * 111320.0 * std::cos(p.lat * M_PI / 180));
+            EXPECT_LT(miss, 0.001) << p.lat << ", " << p.lon;
+            maxMiss = std::max(maxMiss, miss);
+            EXPECT_EQ(Number(row[0]), -Number(grid[i][2]));
+            EXPECT_EQ(row[4], vexal::FormatFixed(vexal::GridConvergence(lat, lon), 4));
+        }
+        std::cout << "round trip: max miss " << maxMiss * 1000.0 << " mm\n";
+    }
+}
+
+// What an architect types into Archicad's Project Location for a surveyed
+// point at Staroměstské náměstí and at Košice, and the transformation named
+// as PROJ names it.
+TEST_F(KonvDatum, JtskForAPersonGivesDegreesAndDms) {
+    struct Case {
+        double lat, lon;
+        const char *latText, *lonText;
+    };
+    const Case cases[] = {
+        {50.0875, 14.4214, "50,08750000° = 50°05′15,0000″ s. š.",
+         "14,42140000° = 14°25′17,0400″ v. d."},
+        {48.7164, 21.2611, "48,71640000° = 48°42′59,0400″ s. š.",
+         "21,26110000° = 21°15′39,9600″ v. d."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon);
+        const PJ_COORD en = Grid(c.lat, c.lon);
+        const std::string code = LastCode();
+        ASSERT_FALSE(code.empty());
+        const std::string y = vexal::FormatFixed(-en.xy.x, 4), x = vexal::FormatFixed(-en.xy.y, 4);
+        const KonvRun run = RunKonv({"--jtsk", y, x});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(Contains(run.out, std::string("Zeměpisná šířka (WGS 84):  ") + c.latText))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, std::string("Zeměpisná délka (WGS 84):  ") + c.lonText))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, "Meridiánová konvergence:   " +
+                                          azm::Deg(vexal::GridConvergence(c.lat, c.lon))))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, "Převod ze S-JTSK:          PROJ: ")) << run.out;
+        EXPECT_TRUE(Contains(run.out, ", EPSG:" + code + ", přesnost ")) << run.out;
+        EXPECT_TRUE(Contains(run.out, "Oblast doplňku:            ano")) << run.out;
+
+        const KonvRun forward =
+            RunKonv({vexal::FormatFixed(c.lat, 4), vexal::FormatFixed(c.lon, 4)});
+        EXPECT_TRUE(Contains(forward.out, "Převod na S-JTSK:          PROJ: ")) << forward.out;
+        EXPECT_TRUE(Contains(forward.out, ", EPSG:" + code + ", přesnost ")) << forward.out;
+    }
+}
+
+#else
+
+TEST(KonvDatum, GridAgreesWithPROJWithinACentimetreAcrossBothCountries) {
+    GTEST_SKIP() << "PROJ was not found at configure time (pkg-config proj; Debian package "
+                    "libproj-dev, installed by scripts/setup): cross-check skipped";
+}
+
+#endif
+
+}  // namespace

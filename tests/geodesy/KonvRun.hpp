@@ -1,0 +1,127 @@
+// Runs azimora-konv as its users do: a program with arguments, standard
+// input, output and error, an exit status and an environment.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace konvtest {
+
+struct KonvRun {
+    int status = -1;  // exit status, or -1 if it did not exit normally
+    std::string out, err;
+};
+
+struct KonvIo {
+    std::string input = {};             // standard input, unless stdinPath names a file
+    std::string locale = "C";           // LC_ALL
+    std::string stdinPath = {};         // e.g. a folder, which cannot be read
+    std::string stdoutPath = {};        // e.g. /dev/full, which cannot be written
+    std::vector<std::string> env = {};  // more NAME=value
+};
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline KonvRun RunKonv(const std::vector<std::string>& args, const KonvIo& io) {
+    const std::string base = testing::TempDir() + "konv_" + std::to_string(getpid()) + "_" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string inPath = io.stdinPath.empty() ? base + ".in" : io.stdinPath;
+    const std::string outPath = io.stdoutPath.empty() ? base + ".out" : io.stdoutPath;
+    const std::string errPath = base + ".err";
+    if (io.stdinPath.empty()) {
+        std::ofstream(inPath, std::ios::binary) << io.input;
+    }
+
+    std::vector<std::string> argStore = {AZM_KONV_PATH};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG", 4) != 0) {
+            envStore.emplace_back(*e);
+        }
+    }
+    envStore.push_back("LC_ALL=" + io.locale);
+    envStore.insert(envStore.end(), io.env.begin(), io.env.end());
+    std::vector<char*> envp;
+    for (auto& e : envStore) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    KonvRun run;
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, AZM_KONV_PATH, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << AZM_KONV_PATH << ": " << std::strerror(rc);
+        return run;
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    if (io.stdoutPath.empty()) {
+        run.out = ReadFile(outPath);
+        std::remove(outPath.c_str());
+    }
+    run.err = ReadFile(errPath);
+    if (io.stdinPath.empty()) {
+        std::remove(inPath.c_str());
+    }
+    std::remove(errPath.c_str());
+    return run;
+}
+
+inline KonvRun RunKonv(const std::vector<std::string>& args, const std::string& input = "",
+                       const std::string& locale = "C") {
+    KonvIo io;
+    io.input = input;
+    io.locale = locale;
+    return RunKonv(args, io);
+}
+
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+inline std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, sep)) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+}  // namespace konvtest
