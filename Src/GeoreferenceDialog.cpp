@@ -69,11 +69,9 @@ GeorefDialog::GeorefDialog(const GeorefForm& initial)
     cancelButton.Attach(*this);
     yEdit.Attach(*this);
     xEdit.Attach(*this);
-    locationCheck.Attach(*this);
 }
 
 GeorefDialog::~GeorefDialog() {
-    locationCheck.Detach(*this);
     xEdit.Detach(*this);
     yEdit.Detach(*this);
     cancelButton.Detach(*this);
@@ -104,8 +102,6 @@ void GeorefDialog::ButtonClicked(const DG::ButtonClickEvent& ev) {
 void GeorefDialog::RealEditChanged(const DG::RealEditChangeEvent& /*ev*/) {
     UpdateDerived();
 }
-
-void GeorefDialog::CheckItemChanged(const DG::CheckItemChangeEvent& /*ev*/) {}
 
 GeorefForm GeorefDialog::Result() const {
     GeorefForm out = form;

@@ -22,15 +22,13 @@ struct GeorefForm {
 
 class GeorefDialog : public DG::ModalDialog,
                      public DG::ButtonItemObserver,
-                     public DG::RealEditObserver,
-                     public DG::CheckItemObserver {
+                     public DG::RealEditObserver {
   public:
     explicit GeorefDialog(const GeorefForm& form);
     ~GeorefDialog() override;
 
     void ButtonClicked(const DG::ButtonClickEvent& ev) override;
     void RealEditChanged(const DG::RealEditChangeEvent& ev) override;
-    void CheckItemChanged(const DG::CheckItemChangeEvent& ev) override;
 
     // The form as the user left it.
     GeorefForm Result() const;
