@@ -150,6 +150,8 @@ TEST_F(Api, PlaceSettingsAndGeoLocationShareOneNorth) {
     geo.placeInfo.north = 80 * kDeg;
     geo.surveyPointPosition.x = -5;
     geo.geoReferenceData.name = GS::UniString("S-JTSK");
+    geo.geoReferenceData.xAxisAbscissa = 0.6;
+    geo.geoReferenceData.xAxisOrdinate = 0.8;
     ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
     API_PlaceInfo place{};
     ASSERT_EQ(ACAPI_GeoLocation_GetPlaceSets(&place), NoError);
@@ -163,6 +165,13 @@ TEST_F(Api, PlaceSettingsAndGeoLocationShareOneNorth) {
     ASSERT_EQ(ACAPI_GeoLocation_GetGeoLocation(&again), NoError);
     EXPECT_EQ(again.placeInfo.north, 70 * kDeg);
     EXPECT_EQ(again.surveyPointPosition.x, -5);  // a place write leaves the survey point
+    // and the georeference: nothing in the host turns it with the north.
+    EXPECT_EQ(again.geoReferenceData.name.ToUtf8(), "S-JTSK");
+    EXPECT_EQ(again.geoReferenceData.xAxisAbscissa, 0.6);
+    EXPECT_EQ(again.geoReferenceData.xAxisOrdinate, 0.8);
+    host.SetNorthDeg(60);
+    EXPECT_EQ(host.GeoLocation().geoReferenceData.xAxisAbscissa, 0.6);
+    EXPECT_EQ(host.GeoLocation().geoReferenceData.xAxisOrdinate, 0.8);
 }
 
 TEST_F(Api, AReservedLocationCannotBeChanged) {

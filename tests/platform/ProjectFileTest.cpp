@@ -48,6 +48,19 @@ TEST_F(ProjectFile, RoundTripKeepsEveryByteAndEveryValue) {
         {"empty", {1, 0x6D6D, std::string()}},
     };
     for (const auto& [name, rec] : records) host.PutRecord(name, rec);
+    // A georeference as the add-on writes it, Czech texts and all.
+    API_GeoLocation geo{};
+    ASSERT_EQ(ACAPI_GeoLocation_GetGeoLocation(&geo), NoError);
+    geo.geoReferenceData.name = GS::UniString("EPSG:5514");
+    geo.geoReferenceData.mapProjection = GS::UniString("Křovák");
+    geo.geoReferenceData.mapZone = GS::UniString("zóna");
+    geo.geoReferenceData.eastings = -598132.0625;
+    geo.geoReferenceData.northings = -1160289.1234567891;
+    geo.geoReferenceData.orthogonalHeight = 237.25;
+    geo.geoReferenceData.xAxisAbscissa = 0.99522740003427;
+    geo.geoReferenceData.xAxisOrdinate = 0.097582899750681;
+    geo.geoReferenceData.scale = 1.0;
+    ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
     API_PlaceInfo place{};
     ASSERT_EQ(ACAPI_GeoLocation_GetPlaceSets(&place), NoError);
     const double north = place.north;
@@ -73,6 +86,16 @@ TEST_F(ProjectFile, RoundTripKeepsEveryByteAndEveryValue) {
     EXPECT_EQ(survey.x, 12.25);
     EXPECT_EQ(survey.y, -7.125);
     EXPECT_EQ(survey.z, 3.5);
+    const API_GeoReferenceData ref = host.GeoLocation().geoReferenceData;
+    EXPECT_EQ(ref.name.ToUtf8(), "EPSG:5514");
+    EXPECT_EQ(ref.mapProjection.ToUtf8(), "Křovák");
+    EXPECT_EQ(ref.mapZone.ToUtf8(), "zóna");
+    EXPECT_EQ(ref.eastings, geo.geoReferenceData.eastings);
+    EXPECT_EQ(ref.northings, geo.geoReferenceData.northings);
+    EXPECT_EQ(ref.orthogonalHeight, 237.25);
+    EXPECT_EQ(ref.xAxisAbscissa, geo.geoReferenceData.xAxisAbscissa);
+    EXPECT_EQ(ref.xAxisOrdinate, geo.geoReferenceData.xAxisOrdinate);
+    EXPECT_EQ(ref.scale, 1.0);
     const API_3DProjectionInfo p = host.Projection();
     EXPECT_EQ(p.isPersp, false);
     EXPECT_EQ(p.u.sunAngSets.sunMode, 0);
