@@ -346,6 +346,13 @@ TEST(KonvCli, CsvLinesThatCannotBeReadAreReportedWithNumberAndAtMost80Characters
          "lat\tlon\teasting\tnorthing\tconvergence\tin_area\n",
          "azimora-konv: řádek 2: čekám zeměpisnou šířku a délku ve stupních s desetinnou "
          "tečkou, oddělené tabulátorem: „1\t“\n"},
+        {"a numeric point id without --id",
+         {},
+         "1001,50.0875,14.4214\n1002,48.7164,21.2611\n",
+         "lat_wgs84,lon_wgs84,easting_5514,northing_5514,convergence,in_area\n",
+         "azimora-konv: řádek 1: zeměpisná šířka leží mimo −90 až 90°: „1001,50.0875,14.4214“\n"
+         "azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu --id.\n"
+         "azimora-konv: řádek 2: zeměpisná šířka leží mimo −90 až 90°: „1002,48.7164,21.2611“\n"},
         {"S-JTSK points that cannot be converted",
          {"--jtsk"},
          "742798.75,-1043010.48\ninf,1\nY,X\n1e300,1e300\n",
@@ -419,6 +426,27 @@ TEST(KonvCli, ReadWriteAndPROJFailuresSayWhyAndExit3) {
         EXPECT_EQ(run.err.substr(0, std::string(c.err).size()), c.err) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+}
+
+// Y and X after a survey's numeric point number are read as X and a height
+// unless --id says otherwise: the point lands far off, and the tool says
+// what to do.
+TEST(KonvCli, ASurveysNumericPointNumberIsHintedAtOnce) {
+    const std::string survey =
+        "č. bodu;Y;X;výška\n4001;742798.75;1043010.48;235.10\n"
+        "4002;742810.12;1043022.37;235.40\n";
+    const KonvRun misread = RunKonv({"--csv", "--jtsk"}, survey);
+    EXPECT_EQ(misread.status, 0);
+    EXPECT_EQ(misread.err,
+              "azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu --id.\n");
+    const KonvRun read = RunKonv({"--csv", "--jtsk", "--id"}, survey);
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.err, "");
+    const std::vector<std::string> rows = Split(read.out, '\n');
+    ASSERT_EQ(rows.size(), 3u) << read.out;
+    EXPECT_EQ(rows[0], "č. bodu;y_5513;x_5513;lat_wgs84;lon_wgs84;convergence;in_area;výška");
+    EXPECT_EQ(rows[1].substr(0, 27), "4001;742798.75;1043010.48;5");
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 16), ";7.8331;1;235.10");
 }
 
 TEST(KonvCli, CsvFormOfTheSamplePlacesSucceeds) {

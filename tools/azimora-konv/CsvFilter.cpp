@@ -72,6 +72,7 @@ class Filter {
     bool Row(const Fields& f, const Numbers& n, std::string& why);
     std::string Tool() const;
     std::string Expected() const;
+    void MaybeHintAtId(const Fields& f, bool placed);
 
     Datum& datum_;
     const Input input_;
@@ -85,6 +86,8 @@ class Filter {
     std::string headerLine_;  // the input's own header line, if it had one
     bool inputHeader_ = false;
     bool anyBad_ = false;
+    bool idHinted_ = false;
+    bool placed_ = false;  // the last row lies where the convergence is defined
 };
 
 std::string Filter::Tool() const {
@@ -124,6 +127,17 @@ void Filter::Header() {
     }
     o += '\n';
     headerWritten_ = true;
+}
+
+// A survey's numeric point number read as the first coordinate puts the
+// point far off or nowhere; say once what reads it as an id.
+void Filter::MaybeHintAtId(const Fields& f, bool placed) {
+    if (idHinted_ || withId_ || placed || !f.hasRest ||
+        !ParseNumber(f.rest.substr(0, f.rest.find(sep_)))) {
+        return;
+    }
+    idHinted_ = true;
+    std::fputs("azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu --id.\n", stderr);
 }
 
 std::string Filter::Expected() const {
@@ -186,6 +200,7 @@ bool Filter::Row(const Fields& f, const Numbers& n, std::string& why) {
         Header();
     }
     const double convergence = GridConvergence(lat, lon);
+    placed_ = std::isfinite(convergence);
     std::string& o = out_.buffer();
     if (withId_) {
         o += f.id;
@@ -262,8 +277,12 @@ Exit Filter::Run() {
             Bad(number, line, Expected());
             continue;
         }
-        if (!Row(f, n, why)) {
+        const bool converted = Row(f, n, why);
+        if (!converted) {
             Bad(number, line, why);
+        }
+        MaybeHintAtId(f, converted && placed_);
+        if (!converted) {
             continue;
         }
         if (!out_.MaybeFlush()) {
