@@ -218,6 +218,36 @@ TEST_F(KonvDatum, JtskForAPersonGivesDegreesAndDms) {
     }
 }
 
+// The transformations that Debian 12's proj-data (9.1.1, installed by
+// scripts/setup) gives PROJ for EPSG:4326 → EPSG:5514, as the README and
+// the user guide name them. PROJ picks by the areas of use, which are boxes:
+// Žilina, in Slovakia, lies in Czechia's box and gets its transformation.
+// A newer proj-data that picks otherwise fails here, so that the documents
+// follow. With PROJ's network switched on the answer stays the same: the
+// tool switches it off for itself.
+TEST_F(KonvDatum, PROJPicksTheTransformationsTheDocumentsName) {
+    struct Case {
+        const char *place, *lat, *lon, *code;
+    };
+    const Case cases[] = {
+        {"Praha", "50.0875", "14.4214", "EPSG:5239"},
+        {"Brno", "49.1951", "16.6068", "EPSG:5239"},
+        {"Žilina", "49.2232", "18.7394", "EPSG:5239"},
+        {"Bratislava", "48.1486", "17.1077", "EPSG:4836"},
+        {"Košice", "48.7164", "21.2611", "EPSG:4836"},
+        {"Salzburg, in neither country's box", "47.8", "13.04", "EPSG:15965"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        const KonvRun run = RunKonv({c.lat, c.lon});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(Contains(run.out, std::string(", ") + c.code + ", přesnost ")) << run.out;
+        konvtest::KonvIo network;
+        network.env = {"PROJ_NETWORK=ON"};
+        EXPECT_EQ(RunKonv({c.lat, c.lon}, network).out, run.out);
+    }
+}
+
 #else
 
 TEST(KonvDatum, GridAgreesWithPROJWithinACentimetreAcrossBothCountries) {
