@@ -40,11 +40,13 @@ class Datum {
     // = -Y, northing = -X, in metres. NaN where PROJ cannot transform it.
     void ToGrid(double lat, double lon, double& easting, double& northing);
 
-    // Only with an inverse: the position whose ToGrid is (easting, northing): PROJ's inverse as a
-    // first guess, refined by Newton steps on ToGrid, so that a round trip
-    // closes whichever transformation PROJ would pick for the inverse. False
-    // when no position maps there within the transformations' 1 m (far off
-    // the grid, or in the gap where two areas of use meet).
+    // Only with an inverse: the position whose ToGrid is (easting, northing):
+    // PROJ's inverse as a first guess, refined by Newton steps on ToGrid, so
+    // that a round trip closes whichever transformation PROJ would pick for
+    // the inverse. Where the areas of use of two transformations meet, the
+    // grid jumps by about a metre: there a grid point may have two positions
+    // (this finds one of them) or none; false when none lies within the
+    // transformations' 1 m, or far off the grid.
     bool FromGrid(double easting, double northing, double& lat, double& lon);
 
     // The transformation of the last ToGrid, for a person: its name, EPSG
