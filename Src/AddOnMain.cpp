@@ -91,11 +91,22 @@ GSErrCode Initialize(void) {
         return err;
 
     ACAPI_KeepInMemory(true);
-    (void)ACAPI_ProjectOperation_CatchProjectEvent(kProjectEvents, ProjectEventHandler);
-    (void)ACAPI_Notification_CatchViewEvent(APINotifyView_Opened, API_PublicViewMap,
-                                            ViewEventHandler);
+    const GSErrCode projectEvents =
+        ACAPI_ProjectOperation_CatchProjectEvent(kProjectEvents, ProjectEventHandler);
+    const GSErrCode viewEvents = ACAPI_Notification_CatchViewEvent(
+        APINotifyView_Opened, API_PublicViewMap, ViewEventHandler);
+    // Without either, opening a view or going back to its tab reaches no
+    // handler until the add-on is loaded again; the user learns it once.
+    if (projectEvents != NoError || viewEvents != NoError)
+        Report(
+            "vexal. Azimora: sever podle zobrazení se až do nového spuštění Archicadu nebude "
+            "měnit (události zobrazení se nepodařilo zaregistrovat).",
+            false);
     // With no project open the store holds nothing: the mark starts cleared.
-    UpdateMenuCheck();
+    // There is no earlier mark to keep, so a failed read shows the default.
+    azm::State stored;
+    (void)LoadState(stored);
+    UpdateMenuCheck(stored);
     // The update worker starts last, once every handler is installed.
     vexal::update::Start();
     return NoError;
@@ -131,7 +142,13 @@ GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
 }
 
 void UpdateMenuCheck() {
-    vexal::SetMenuCheck(kToggleMenuResID, LoadState().trueNorthOn, kMenuItem);
+    azm::State st;
+    if (LoadState(st))
+        UpdateMenuCheck(st);
+}
+
+void UpdateMenuCheck(const azm::State& stored) {
+    vexal::SetMenuCheck(kToggleMenuResID, stored.trueNorthOn, kMenuItem);
 }
 
 void vexal::SetMenuCheck(short menuResID, bool checked, int itemIndex) {

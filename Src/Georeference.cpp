@@ -156,15 +156,29 @@ void WriteGeoreference(const GeorefForm& form) {
 }  // namespace
 
 void GeoreferenceCommand() {
-    // A refusal is the host's to explain: the command is interactive.
-    if (!CanChange(true))
+    // A reserved location is the host's to explain: the command is
+    // interactive. Any other refusal is the add-on's to tell.
+    const GSErrCode refusal = CanChange(true);
+    if (refusal != NoError) {
+        if (refusal != APIERR_NOTEDITABLE)
+            Report(kPrefix + "Umístění projektu teď nelze změnit, georeference zůstala beze změny.",
+                   true);
         return;
+    }
     API_GeoLocation geo{};
     if (!ReadGeo(geo)) {
         Report(kPrefix + "Umístění projektu se nepodařilo přečíst.", true);
         return;
     }
-    GeorefForm form = FormFor(geo, LoadState());
+    // The form's grid rotation comes from the stored state; one that cannot
+    // be read would show the rotation of a state the project may not have.
+    azm::State stored;
+    if (!LoadState(stored)) {
+        Report(kPrefix + "stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.",
+               true);
+        return;
+    }
+    GeorefForm form = FormFor(geo, stored);
     bool accepted = false;
     try {
         GeorefDialog dialog(form);

@@ -17,17 +17,21 @@
 // A UTF-8 text as the host's string (character code 99).
 GS::UniString U(const std::string& text);
 
-// The stored north state; the default state where there is no usable record.
-azm::State LoadState();
+// The stored north state. A project without the record, or with one of
+// another version or a damaged text, gives the default state. False (and the
+// default state) when the record cannot be read: any failure of the host but
+// its answer that there is no such record, or a success without the data.
+bool LoadState(azm::State& st);
 // Writes the north record, or deletes it while true north is off. True when
 // the project now holds what was asked for; false when the handle could not
 // be allocated or the host refused the write or the delete.
 bool StoreState(const azm::State& st);
-// The stored view modes; an empty map where there is no usable record.
-azm::ViewModeMap LoadViews();
-// Writes the view record, or deletes it when the map is empty. Failures are
-// not reported: a lost view mode only means the view keeps the north alone.
-void StoreViews(const azm::ViewModeMap& views);
+// The stored view modes, read as LoadState reads the north state: an empty
+// map where there is no usable record, false where it cannot be read.
+bool LoadViews(azm::ViewModeMap& views);
+// Writes the view record, or deletes it when the map is empty; true when the
+// project now holds what was asked for.
+bool StoreViews(const azm::ViewModeMap& views);
 
 // ------------------------------------------------------------ north writer
 // No new cartographic north for the georeference: its x axis stays.
@@ -56,7 +60,9 @@ bool SameSun(const API_SunAngleSettings& a, const API_SunAngleSettings& b);
 void Toggle(bool interactive);
 void SetCartoNorth(double cartoNorth);
 
-bool CanChange(bool interactive);
+// The host's answer whether the location may be changed now: 0 when it may,
+// APIERR_NOTEDITABLE for a location reserved by someone else.
+GSErrCode CanChange(bool interactive);
 bool ReadPlace(API_PlaceInfo& place);
 // One line to the report window; `alert` also brings it up in an alert.
 void Report(const std::string& text, bool alert);
@@ -89,8 +95,11 @@ void ApplyViewMode();
 void SetViewMode(azm::ViewMode mode);
 
 // ------------------------------------------------------------ menus
-// The toggle command's check mark from the stored state.
+// The toggle command's check mark from the stored state; left as it is when
+// the state cannot be read.
 void UpdateMenuCheck();
+// The mark from a state the caller knows the project holds.
+void UpdateMenuCheck(const azm::State& stored);
 GSErrCode MenuCommandHandler(const API_MenuParams* menuParams);
 
 namespace vexal {

@@ -14,8 +14,21 @@ constexpr double kSameAngleDeg = 1e-9;
 
 const std::string kPrefix = "vexal. Azimora: ";
 
+const std::string kStateUnreadable =
+    "stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.";
+const std::string kCannotChangeNow = "Umístění projektu teď nelze změnit, sever zůstal beze změny.";
+const std::string kNorthUnreadable = "Sever projektu se nepodařilo přečíst.";
+
 bool SameAngle(double a, double b) {
     return std::fabs(vexal::NormDeg(a) - vexal::NormDeg(b)) <= kSameAngleDeg;
+}
+
+// The project north in degrees. A north the host holds outside 0-360 is
+// reduced first: taken as it stands, 1e17 minus a few degrees is 1e17 again,
+// and the decision would turn nothing. Values inside stay exactly as read.
+double NorthDegOf(const API_PlaceInfo& place) {
+    const double north = place.north / kDegToRad;
+    return north >= 0.0 && north < 360.0 ? north : vexal::NormDeg(north);
 }
 
 // The north (degrees) the host holds now, NaN when it cannot be read.
@@ -23,7 +36,14 @@ double NorthNow() {
     API_PlaceInfo place{};
     if (!ReadPlace(place))
         return std::nan("");
-    return place.north / kDegToRad;
+    return NorthDegOf(place);
+}
+
+// What the project's north is now, for a line that must say it truthfully.
+std::string NorthHeld() {
+    const double now = NorthNow();
+    return std::isfinite(now) ? "sever projektu je nyní " + azm::Deg(vexal::NormDeg(now)) + "."
+                              : std::string("sever projektu se nepodařilo přečíst.");
 }
 
 // The state could not be stored after the north was decided: put the north
@@ -36,21 +56,29 @@ void UndoUnstoredNorth(double previousNorth, double previousGeorefNorth, bool no
                interactive);
         return;
     }
-    const double now = NorthNow();
-    const std::string holds = std::isfinite(now)
-                                  ? "sever projektu je nyní " + azm::Deg(vexal::NormDeg(now)) + "."
-                                  : std::string("sever projektu se nepodařilo přečíst.");
     Report(kPrefix + "stav doplňku se nepodařilo uložit do projektu a původní sever " +
-               azm::Deg(previousNorth) + " se nepodařilo vrátit; " + holds,
+               azm::Deg(previousNorth) + " se nepodařilo vrátit; " + NorthHeld(),
            interactive);
+}
+
+// The location may not be changed now: the host explains a reserved location
+// to an interactive user itself; any other refusal is the add-on's to tell.
+void ReportCannotChange(GSErrCode refusal, bool interactive) {
+    if (refusal != APIERR_NOTEDITABLE)
+        Report(kPrefix + kCannotChangeNow, interactive);
+    else if (!interactive)
+        Report(kPrefix +
+                   "sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku je "
+                   "třeba ho rezervovat).",
+               false);
 }
 
 }  // namespace
 
-bool CanChange(bool interactive) {
+GSErrCode CanChange(bool interactive) {
     // What the host does with the flag is its own; only the code counts.
     bool mayAsk = interactive;
-    return ACAPI_GeoLocation_CanChangePlaceSets(&mayAsk) == NoError;
+    return ACAPI_GeoLocation_CanChangePlaceSets(&mayAsk);
 }
 
 bool ReadPlace(API_PlaceInfo& place) {
@@ -70,7 +98,7 @@ bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldStat
     }
     // A north that could not be read is not an unchanged north.
     if (!std::isfinite(currentNorth)) {
-        Report(kPrefix + "Sever projektu se nepodařilo přečíst.", interactive);
+        Report(kPrefix + kNorthUnreadable, interactive);
         return false;
     }
     // A toggle leaves the plan where it lies in the grid, so the
@@ -81,7 +109,15 @@ bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldStat
         planMoved ? azm::GridCartoNorth(oldState, currentNorth) : kKeepGeoref;
     const bool writeNorth = !SameAngle(step.north, currentNorth);
     if (writeNorth && SetNorthDeg(step.north, georefNorth) != NoError) {
-        Report(kPrefix + "sever projektu se nepodařilo změnit.", interactive);
+        // The writer puts back what it can; the host may still hold a north
+        // turned part of the way.
+        const double now = NorthNow();
+        if (std::isfinite(now) && SameAngle(now, currentNorth))
+            Report(kPrefix + "sever projektu se nepodařilo změnit.", interactive);
+        else
+            Report(kPrefix + "sever projektu se nepodařilo změnit na " + azm::Deg(step.north) +
+                       "; " + NorthHeld(),
+                   interactive);
         return false;
     }
     if (!StoreState(step.state)) {
@@ -107,42 +143,60 @@ bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldStat
 }
 
 void Toggle(bool interactive) {
-    if (!CanChange(interactive)) {
-        // An interactive refusal is the host's to explain to the user.
-        if (!interactive) {
-            Report(kPrefix +
-                       "sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku "
-                       "je třeba ho rezervovat).",
-                   false);
-        }
+    const GSErrCode refusal = CanChange(interactive);
+    if (refusal != NoError) {
+        ReportCannotChange(refusal, interactive);
         RefreshPalette();
         return;
     }
     API_PlaceInfo place{};
     if (!ReadPlace(place)) {
         Report(kPrefix + "Umístění projektu se nepodařilo přečíst.", true);
-        return;
-    }
-    const azm::State st = LoadState();
-    const double north = place.north / kDegToRad;
-    const azm::Step step = azm::Toggle(st, north, place.latitude, place.longitude);
-    (void)Apply(step, north, st, interactive);
-    UpdateMenuCheck();
-    RefreshPalette();
-}
-
-void SetCartoNorth(double cartoNorth) {
-    API_PlaceInfo place{};
-    if (!CanChange(true) || !ReadPlace(place)) {
+        // The palette's box may show a click that did not take.
         RefreshPalette();
         return;
     }
-    const azm::State st = LoadState();
-    const double north = place.north / kDegToRad;
+    azm::State st;
+    if (!LoadState(st)) {
+        // Taken for "no record", an unreadable record would turn true north
+        // on a second time.
+        Report(kPrefix + kStateUnreadable, interactive);
+        RefreshPalette();
+        return;
+    }
+    const double north = NorthDegOf(place);
+    const azm::Step step = azm::Toggle(st, north, place.latitude, place.longitude);
+    const bool applied = Apply(step, north, st, interactive);
+    // What the project now holds is known here; a read-back could fail.
+    const azm::State& held = applied ? step.state : st;
+    UpdateMenuCheck(held);
+    RefreshPalette(held);
+}
+
+void SetCartoNorth(double cartoNorth) {
+    const GSErrCode refusal = CanChange(true);
+    if (refusal != NoError) {
+        ReportCannotChange(refusal, true);
+        RefreshPalette();
+        return;
+    }
+    API_PlaceInfo place{};
+    if (!ReadPlace(place)) {
+        Report(kPrefix + kNorthUnreadable, true);
+        RefreshPalette();
+        return;
+    }
+    azm::State st;
+    if (!LoadState(st)) {
+        Report(kPrefix + kStateUnreadable, true);
+        RefreshPalette();
+        return;
+    }
+    const double north = NorthDegOf(place);
     // The palette asks for the angle it already shows.
     if (std::fabs(vexal::NormDeg(cartoNorth) - azm::ShownCartoNorth(st, north)) < kSameAngleDeg)
         return;
     const azm::Step step = azm::SetCarto(st, cartoNorth, place.latitude, place.longitude);
-    (void)Apply(step, north, st, true, true);
-    RefreshPalette();
+    const bool applied = Apply(step, north, st, true, true);
+    RefreshPalette(applied ? step.state : st);
 }

@@ -38,23 +38,55 @@ bool TurnGeoref(API_GeoReferenceData& geo, double cartoNorth) {
     return true;
 }
 
+// Puts the survey point where the north the host now holds wants it: the
+// first geo-location's point turned by the north change the host really
+// made, whatever was asked for, and gives the georeference the axis of
+// `georefCartoNorth` (NaN: left as it is). Nothing is written when the host
+// already holds both (a geo-location write that took effect in part).
+void SurveyFollowsNorth(const API_GeoLocation& first, double georefCartoNorth) {
+    API_GeoLocation now{};
+    if (ACAPI_GeoLocation_GetGeoLocation(&now) != NoError) {
+        // Only the north can have changed since the first read.
+        API_PlaceInfo place{};
+        if (ACAPI_GeoLocation_GetPlaceSets(&place) != NoError)
+            return;
+        now = first;
+        now.placeInfo = place;
+    }
+    double rx = 0.0;
+    double ry = 0.0;
+    azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
+                     now.placeInfo.north - first.placeInfo.north, rx, ry);
+    const bool surveyOff = std::fabs(rx - now.surveyPointPosition.x) > kSurveyTol ||
+                           std::fabs(ry - now.surveyPointPosition.y) > kSurveyTol;
+    if (surveyOff) {
+        now.surveyPointPosition.x = rx;
+        now.surveyPointPosition.y = ry;
+    }
+    if (TurnGeoref(now.geoReferenceData, georefCartoNorth) || surveyOff)
+        (void)ACAPI_GeoLocation_SetGeoLocation(&now);
+}
+
 }  // namespace
 
 GSErrCode SetNorthDegPlace(double northDeg, double georefCartoNorth) {
-    // Path A: through the geo-location, north and survey point in one write.
+    // Where the survey point stands must be known before the north turns:
+    // a north written without it would leave the point behind for good.
     API_GeoLocation first{};
-    const bool haveGeo = ACAPI_GeoLocation_GetGeoLocation(&first) == NoError;
-    if (haveGeo) {
-        API_GeoLocation target = first;
-        target.placeInfo.north = northDeg * kDegToRad;
-        azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
-                         target.placeInfo.north - first.placeInfo.north,
-                         target.surveyPointPosition.x, target.surveyPointPosition.y);
-        (void)TurnGeoref(target.geoReferenceData, georefCartoNorth);
-        (void)ACAPI_GeoLocation_SetGeoLocation(&target);
-        if (NorthIsSet(northDeg))
-            return NoError;
-    }
+    const GSErrCode geoErr = ACAPI_GeoLocation_GetGeoLocation(&first);
+    if (geoErr != NoError)
+        return geoErr;
+
+    // Path A: through the geo-location, north and survey point in one write.
+    API_GeoLocation target = first;
+    target.placeInfo.north = northDeg * kDegToRad;
+    azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
+                     target.placeInfo.north - first.placeInfo.north, target.surveyPointPosition.x,
+                     target.surveyPointPosition.y);
+    (void)TurnGeoref(target.geoReferenceData, georefCartoNorth);
+    (void)ACAPI_GeoLocation_SetGeoLocation(&target);
+    if (NorthIsSet(northDeg))
+        return NoError;
 
     // Path B: the place settings, then the survey point by the change the
     // host really made.
@@ -66,32 +98,17 @@ GSErrCode SetNorthDegPlace(double northDeg, double georefCartoNorth) {
         if (NorthIsSet(northDeg))
             err = NoError;
     }
+    // The north did not turn, so neither may the survey point (nor the
+    // georeference) that the geo-location write above may have turned: a
+    // later toggle would turn it a second time. A host that takes that write
+    // in part keeps a north between the two, and the survey point follows
+    // whatever it holds.
     if (err != NoError) {
-        // The north did not turn, so neither may the survey point that the
-        // geo-location write above may have turned: a later toggle would
-        // turn it a second time.
-        if (haveGeo)
-            (void)ACAPI_GeoLocation_SetGeoLocation(&first);
+        (void)ACAPI_GeoLocation_SetGeoLocation(&first);
+        SurveyFollowsNorth(first, std::nan(""));
         return err;
     }
-    if (!haveGeo)
-        return NoError;
-
-    API_GeoLocation second{};
-    if (ACAPI_GeoLocation_GetGeoLocation(&second) != NoError)
-        return NoError;
-    double rx = 0.0;
-    double ry = 0.0;
-    azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
-                     second.placeInfo.north - first.placeInfo.north, rx, ry);
-    const bool surveyOff = std::fabs(rx - second.surveyPointPosition.x) > kSurveyTol ||
-                           std::fabs(ry - second.surveyPointPosition.y) > kSurveyTol;
-    if (surveyOff) {
-        second.surveyPointPosition.x = rx;
-        second.surveyPointPosition.y = ry;
-    }
-    if (TurnGeoref(second.geoReferenceData, georefCartoNorth) || surveyOff)
-        (void)ACAPI_GeoLocation_SetGeoLocation(&second);
+    SurveyFollowsNorth(first, georefCartoNorth);
     return NoError;
 }
 

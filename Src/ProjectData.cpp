@@ -14,16 +14,21 @@ const char* const kViewsRecord = "vexal_Azimora_Zobrazeni";
 constexpr Int32 kDataVersion = 1;
 constexpr unsigned short kPlatformSign = 0x6D6D;  // "mm"
 
-// The record's text with trailing NULs stripped; false when the project has
-// no usable record of that name (no project, no record, null handle, another
-// data version).
-bool ReadRecord(const char* name, std::string& text) {
+// What reading a record found.
+enum class Read { Text, Absent, Unreadable };
+
+// The record's text with trailing NULs stripped. Only the host's answer that
+// there is no such record means there is none; any other failure, or a
+// success without the data, leaves the record unknown, and a caller that
+// took it for missing would decide on a state the project does not have.
+// A record of another data version counts as absent.
+Read ReadRecord(const char* name, std::string& text) {
     API_ModulData info{};
     const GSErrCode err = ACAPI_ModulData_Get(&info, U(name));
     if (err != NoError || info.dataHdl == nullptr) {
         if (info.dataHdl != nullptr)
             BMKillHandle(&info.dataHdl);
-        return false;
+        return err == APIERR_NOMODULEDATA ? Read::Absent : Read::Unreadable;
     }
     // The handle is ours: copy it out and free it before looking at the text.
     const GSSize size = BMGetHandleSize(info.dataHdl);
@@ -33,9 +38,9 @@ bool ReadRecord(const char* name, std::string& text) {
     BMKillHandle(&info.dataHdl);
     while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
     if (info.dataVersion != kDataVersion)
-        return false;
+        return Read::Absent;
     text = std::move(bytes);
-    return true;
+    return Read::Text;
 }
 
 // The text and its terminating NUL as the named record; false when nothing
@@ -57,17 +62,16 @@ bool WriteRecord(const char* name, const std::string& text) {
 }
 
 // True when the project no longer holds the named record. A delete that the
-// host answers with an error still counts when the record is gone, as it is
-// for a record that was never there.
+// host answers with an error still counts when the host then says there is
+// no such record, as it does for a record that was never there.
 bool DeleteRecord(const char* name) {
     if (ACAPI_ModulData_Delete(U(name)) == NoError)
         return true;
     API_ModulData info{};
     const GSErrCode err = ACAPI_ModulData_Get(&info, U(name));
-    const bool present = err == NoError && info.dataHdl != nullptr;
     if (info.dataHdl != nullptr)
         BMKillHandle(&info.dataHdl);
-    return !present;
+    return err == APIERR_NOMODULEDATA;
 }
 
 }  // namespace
@@ -76,15 +80,16 @@ GS::UniString U(const std::string& text) {
     return GS::UniString(text.c_str(), CC_UTF8);
 }
 
-azm::State LoadState() {
-    azm::State st;
+bool LoadState(azm::State& st) {
+    st = azm::State();
     std::string text;
-    if (ReadRecord(kNorthRecord, text)) {
-        azm::State read;
-        if (azm::Deserialize(text, read))
-            st = read;
+    const Read read = ReadRecord(kNorthRecord, text);
+    if (read == Read::Text) {
+        azm::State stored;
+        if (azm::Deserialize(text, stored))
+            st = stored;
     }
-    return st;
+    return read != Read::Unreadable;
 }
 
 bool StoreState(const azm::State& st) {
@@ -93,17 +98,17 @@ bool StoreState(const azm::State& st) {
     return WriteRecord(kNorthRecord, azm::Serialize(st));
 }
 
-azm::ViewModeMap LoadViews() {
-    azm::ViewModeMap views;
+bool LoadViews(azm::ViewModeMap& views) {
+    views.clear();
     std::string text;
-    if (ReadRecord(kViewsRecord, text))
+    const Read read = ReadRecord(kViewsRecord, text);
+    if (read == Read::Text)
         (void)azm::DeserializeViews(text, views);
-    return views;
+    return read != Read::Unreadable;
 }
 
-void StoreViews(const azm::ViewModeMap& views) {
+bool StoreViews(const azm::ViewModeMap& views) {
     if (views.empty())
-        (void)ACAPI_ModulData_Delete(U(kViewsRecord));
-    else
-        (void)WriteRecord(kViewsRecord, azm::SerializeViews(views));
+        return DeleteRecord(kViewsRecord);
+    return WriteRecord(kViewsRecord, azm::SerializeViews(views));
 }

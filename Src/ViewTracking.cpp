@@ -3,20 +3,48 @@
 // again. A view-opened event names a navigator item, a window change only the
 // window; the database the window shows joins the two (DbKey, gViewByDb).
 #include <string>
+#include <vector>
 
 #include "Src/Glue.hpp"
 #include "palette/Palette.hpp"
 
 namespace {
 
+const std::string kPrefix = "vexal. Azimora: ";
+const std::string kNotApplied =
+    "sever podle zobrazení se nepodařilo použít, sever zůstal beze změny.";
+const std::string kViewsUnreadable =
+    "režimy zobrazení se nepodařilo přečíst z projektu, nic se nezměnilo.";
+const std::string kStateUnreadable =
+    "stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.";
+
 std::string GuidText(const API_Guid& guid) {
     return APIGuidToString(guid).ToCStr().Get();
 }
 
+// Whether one of the views `ids` would have turned the north had the host
+// said which one it is; also when the records that tell cannot be read.
+bool ViewMightTurn(const std::vector<std::string>& ids) {
+    azm::State st;
+    azm::ViewModeMap views;
+    if (!LoadState(st) || !LoadViews(views))
+        return true;
+    for (const std::string& id : ids)
+        if (azm::NeedsToggle(st, azm::ModeOf(views, id)))
+            return true;
+    return false;
+}
+
 void CurrentWindowChanged() {
     API_WindowInfo window{};
-    if (ACAPI_Window_GetCurrentWindow(&window) != NoError)
+    if (ACAPI_Window_GetCurrentWindow(&window) != NoError) {
+        // The window could be one of the views opened before.
+        std::vector<std::string> known;
+        for (const auto& entry : gViewByDb) known.push_back(entry.second.id);
+        if (!known.empty() && ViewMightTurn(known))
+            Report(kPrefix + kNotApplied, false);
         return;
+    }
     const auto found = gViewByDb.find(DbKey(window));
     const OpenView candidate = found != gViewByDb.end() ? found->second : OpenView();
     // Still the same view: a manual toggle made meanwhile stays in force.
@@ -37,8 +65,13 @@ GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent) {
     if (viewEvent == nullptr || viewEvent->notifID != APINotifyView_Opened)
         return NoError;
     API_NavigatorItem item{};
-    if (ACAPI_Navigator_GetNavigatorItem(&viewEvent->itemGuid, &item) != NoError)
+    if (ACAPI_Navigator_GetNavigatorItem(&viewEvent->itemGuid, &item) != NoError) {
+        // Without the item the view cannot be tracked; its mode is known by
+        // its GUID all the same, so the user hears of a north not applied.
+        if (ViewMightTurn({GuidText(viewEvent->itemGuid)}))
+            Report(kPrefix + kNotApplied, false);
         return NoError;
+    }
     // The name is read up to its NUL; make sure there is one.
     item.uName[API_UniLongNameLen - 1] = 0;
     OpenView view;
@@ -78,8 +111,16 @@ GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 /*param*/) {
 void ApplyViewMode() {
     if (gView.id.empty())
         return;
-    const azm::State st = LoadState();
-    const azm::ViewModeMap views = LoadViews();
+    azm::State st;
+    if (!LoadState(st)) {
+        Report(kPrefix + kStateUnreadable, false);
+        return;
+    }
+    azm::ViewModeMap views;
+    if (!LoadViews(views)) {
+        Report(kPrefix + kViewsUnreadable, false);
+        return;
+    }
     if (azm::NeedsToggle(st, azm::ModeOf(views, gView.id)))
         Toggle(false);
 }
@@ -87,9 +128,27 @@ void ApplyViewMode() {
 void SetViewMode(azm::ViewMode mode) {
     if (gView.id.empty())
         return;
-    azm::ViewModeMap views = LoadViews();
+    // Taken for an empty map, an unreadable record would be stored back with
+    // this view alone; both records are read before anything is stored.
+    azm::ViewModeMap views;
+    if (!LoadViews(views)) {
+        Report(kPrefix + kViewsUnreadable, true);
+        RefreshPalette();
+        return;
+    }
+    azm::State st;
+    if (!LoadState(st)) {
+        Report(kPrefix + kStateUnreadable, true);
+        RefreshPalette();
+        return;
+    }
     azm::SetMode(views, gView.id, mode);
-    StoreViews(views);
-    if (azm::NeedsToggle(LoadState(), mode))
+    if (!StoreViews(views)) {
+        Report(kPrefix + "režim zobrazení se nepodařilo uložit do projektu, nic se nezměnilo.",
+               true);
+        RefreshPalette();
+        return;
+    }
+    if (azm::NeedsToggle(st, mode))
         Toggle(true);
 }

@@ -20,12 +20,26 @@ double NormDeg(double x) {
     return r;
 }
 
+namespace {
+
+// A north outside 0-360, and a convergence beyond a full turn, reduced
+// first: 1e17 plus or minus a few degrees is 1e17 again in double precision.
+// Values inside are taken exactly as given, so their results do not change.
+double Reduced(double north) {
+    return north >= 0.0 && north < 360.0 ? north : NormDeg(north);
+}
+double ReducedTurn(double convergence) {
+    return std::fabs(convergence) < 360.0 ? convergence : std::fmod(convergence, 360.0);
+}
+
+}  // namespace
+
 double CartographicNorthDeg(double north, double convergence) {
-    return NormDeg(north + convergence);
+    return NormDeg(Reduced(north) + ReducedTurn(convergence));
 }
 
 double TrueNorthDeg(double north, double convergence) {
-    return NormDeg(north - convergence);
+    return NormDeg(Reduced(north) - ReducedTurn(convergence));
 }
 
 }  // namespace vexal

@@ -35,7 +35,9 @@ double NormDeg(double x);
  *   (degrees).
  * @param[in] convergence grid convergence (degrees).
  * @return NormDeg(north + convergence) (degrees); NaN if either is not
- *   finite.
+ *   finite. A north outside [0, 360) is reduced with NormDeg first, and a
+ *   convergence of a full turn or more with fmod, so that even a north of
+ *   1e17 turns by the convergence; values inside are used as given.
  **********************************************************************/
 double CartographicNorthDeg(double north, double convergence);
 
@@ -45,7 +47,8 @@ double CartographicNorthDeg(double north, double convergence);
  * @param[in] north cartographic north (degrees).
  * @param[in] convergence grid convergence (degrees).
  * @return NormDeg(north − convergence) (degrees); NaN if either is not
- *   finite.
+ *   finite. A north outside [0, 360) is reduced with NormDeg first, as in
+ *   CartographicNorthDeg.
  **********************************************************************/
 double TrueNorthDeg(double north, double convergence);
 

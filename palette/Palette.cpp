@@ -140,15 +140,18 @@ void DrawNorthArrow(NewDisplay::NativeContext& context, float w, float h, double
     context.SetLineWidth(1.0f);
     context.Arc(NewDisplay::DisplayArc::CreateFullCircle(GS::Point<float>(cx, cy), r));
 
-    const bool known = std::isfinite(convergence);
-    const double trueNorth = known ? vexal::TrueNorthDeg(cartoNorth, convergence) : 0.0;
-    if (trueNorthOn && known) {
+    // A north that is not known draws no arrow: its coordinates would be NaN.
+    const bool cartoKnown = std::isfinite(cartoNorth);
+    const double trueNorth = vexal::TrueNorthDeg(cartoNorth, convergence);
+    const bool trueKnown = std::isfinite(trueNorth);
+    if (trueNorthOn && trueKnown) {
         DrawArrow(context, cx, cy, r, cartoNorth, false, secondary);
         DrawArrow(context, cx, cy, r, trueNorth, true, primary);
     } else {
-        if (known)
+        if (trueKnown)
             DrawArrow(context, cx, cy, r, trueNorth, false, secondary);
-        DrawArrow(context, cx, cy, r, cartoNorth, true, primary);
+        if (cartoKnown)
+            DrawArrow(context, cx, cy, r, cartoNorth, true, primary);
     }
 }
 
@@ -177,11 +180,14 @@ class AzimoraPalette : public DG::Palette,
     void UserItemUpdate(const DG::UserItemUpdateEvent& ev) override;
     void PanelCloseRequested(const DG::PanelCloseRequestEvent& ev, bool* accepted) override;
 
-    void Refresh();
+    // `stored`, when given, is the state a north command has just left in
+    // the project; otherwise the state is read.
+    void Refresh(const azm::State* stored = nullptr);
     static std::string Key(const API_PlaceInfo& place);
     void UpdateTrueText();
     void Show();
     void Hide();
+    void DropDrag();
 
   private:
     void DragTo(const DG::Point& point);
@@ -259,10 +265,22 @@ std::string AzimoraPalette::Key(const API_PlaceInfo& place) {
     return buf;
 }
 
-void AzimoraPalette::Refresh() {
+void AzimoraPalette::Refresh(const azm::State* stored) {
     API_PlaceInfo place{};
     const bool read = ReadPlace(place);
-    const azm::State state = read ? LoadState() : azm::State();
+    // The stored state is read even when the place is not: the box shows the
+    // record of an open project. A record that cannot be read leaves the box
+    // as it was, rather than show a state the project may not have.
+    azm::State state;
+    bool stateKnown = true;
+    if (stored != nullptr)
+        state = *stored;
+    else if (!LoadState(state) && read)
+        stateKnown = false;
+    if (!stateKnown) {
+        state.trueNorthOn = trueNorthOn;
+        state.convergence = labelConvergence;
+    }
     const double north = read ? place.north / kDegToRad : 90.0;
     const double convergence = read ? azm::ConvAt(place.latitude, place.longitude) : kNaN;
     placeKey = read ? Key(place) : std::string();
@@ -318,8 +336,10 @@ void AzimoraPalette::Refresh() {
             name += U("…");
         }
         viewText.SetText(U("V zobrazení ") + name + U(":"));
-        const azm::ViewModeMap views = LoadViews();
-        viewModePopUp.SelectItem(static_cast<short>(azm::ModeOf(views, gView.id) + 1));
+        // Modes that cannot be read leave the entry shown as it was.
+        azm::ViewModeMap views;
+        if (LoadViews(views))
+            viewModePopUp.SelectItem(static_cast<short>(azm::ModeOf(views, gView.id) + 1));
         viewModePopUp.Enable();
     }
     updating = false;
@@ -340,14 +360,19 @@ void AzimoraPalette::Show() {
     vexal::SetMenuCheck(kPaletteMenuResID, true, 1);
 }
 
-void AzimoraPalette::Hide() {
-    // A hidden palette gets no release, so a drag would never end: it is
-    // dropped with what it superseded, nothing applied, and the next refresh
-    // shows the project's north again.
+void AzimoraPalette::DropDrag() {
+    // A hidden or disabled palette gets no release, so a drag would never
+    // end, and a stray release later would apply it: it is dropped with what
+    // it superseded, nothing applied, and the next refresh shows the
+    // project's north again.
     if (dragging) {
         dragging = false;
         editPending = false;
     }
+}
+
+void AzimoraPalette::Hide() {
+    DropDrag();
     DG::ModelessBase::Hide();
     vexal::SetMenuCheck(kPaletteMenuResID, false, 1);
 }
@@ -505,6 +530,11 @@ void RefreshPalette() {
         gPalette->Refresh();
 }
 
+void RefreshPalette(const azm::State& stored) {
+    if (gPalette != nullptr && gPalette->IsVisible())
+        gPalette->Refresh(&stored);
+}
+
 void PaletteCommand() {
     if (gPalette != nullptr && (gPalette->IsVisible() || gPalette->IsDocked()))
         DestroyPalette();
@@ -529,8 +559,10 @@ GSErrCode PaletteControlCallBack(Int32, API_PaletteMessageID messageID, GS::IntP
             }
             break;
         case APIPalMsg_DisableItems_Begin:
-            if (gPalette != nullptr)
+            if (gPalette != nullptr) {
+                gPalette->DropDrag();
                 gPalette->DisableItems();
+            }
             break;
         case APIPalMsg_DisableItems_End:
             if (gPalette != nullptr)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Src/Host.hpp"
+#include "north/NorthState.hpp"
 
 // The palette's GUID, built during static initialisation in the main file
 // (Src/AddOnMain.cpp), before the view-tracking globals.
@@ -24,6 +25,9 @@ void ShowPalette();
 void DestroyPalette();
 // Refreshes the palette if it exists and is visible.
 void RefreshPalette();
+// The same after a north command that knows the state the project now holds,
+// so that the check box shows it even when reading it back would fail.
+void RefreshPalette(const azm::State& stored);
 // The palette command (menu 32501): closes a palette that is visible or
 // docked, otherwise shows it.
 void PaletteCommand();

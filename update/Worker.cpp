@@ -9,9 +9,11 @@ namespace vexal::update {
 
 namespace {
 
-// curl fails on an HTTP error status, prints no progress, follows redirects
-// and gives up after 5 s for the whole transfer.
-constexpr const char* kCurl = "/usr/bin/curl -fsSL --max-time 5 ";
+// curl reads no configuration file (-q, which must come first: a user's
+// ~/.curlrc could add retries past the time limit, or send the document to
+// a file), fails on an HTTP error status, prints no progress, follows
+// redirects and gives up after 5 s for the whole transfer.
+constexpr const char* kCurl = "/usr/bin/curl -q -fsSL --max-time 5 ";
 constexpr std::size_t kReadLimit = 2048;
 constexpr std::size_t kReadChunk = 256;
 

@@ -42,6 +42,14 @@ inline const std::string kPlaceUnreadable =
     "vexal. Azimora: Umístění projektu se nepodařilo přečíst.";
 inline const std::string kNorthUnreadable = "vexal. Azimora: Sever projektu se nepodařilo přečíst.";
 inline const std::string kNotChanged = "vexal. Azimora: sever projektu se nepodařilo změnit.";
+inline const std::string kViewNotApplied =
+    "vexal. Azimora: sever podle zobrazení se nepodařilo použít, sever zůstal beze změny.";
+inline const std::string kStateUnreadable =
+    "vexal. Azimora: stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.";
+inline const std::string kViewsUnreadable =
+    "vexal. Azimora: režimy zobrazení se nepodařilo přečíst z projektu, nic se nezměnilo.";
+inline const std::string kCannotChangeNow =
+    "vexal. Azimora: Umístění projektu teď nelze změnit, sever zůstal beze změny.";
 inline const std::string kNotStored =
     "vexal. Azimora: stav doplňku se nepodařilo uložit do projektu, sever zůstal beze změny.";
 

@@ -118,18 +118,44 @@ void StoreAndWriteBackFail(sim::Host& h) {
     h.Fail("ACAPI_GeoLocation_ChangePlaceSets");
 }
 
-// As above, and the place settings cannot be read afterwards either: the
-// seventh read of the toggle is the one after the failed write-back (the
-// toggle's own, the old sun's, the read-back; again for the write-back, its
-// place write and read-back).
+// The state is not stored, the write-back is refused because the
+// geo-location cannot be read a second time, and the place settings cannot be
+// read afterwards either: the fifth read of the toggle is the one after the
+// refused write-back (the toggle's own, the old sun's, the read-back, the
+// write-back's old sun).
 void StoreWriteBackAndReadFail(sim::Host& h) {
     StoreFails(h);
     h.Fail("ACAPI_GeoLocation_GetGeoLocation", APIERR_GENERAL, false, 2);
+    h.Fail("ACAPI_GeoLocation_GetPlaceSets", APIERR_GENERAL, false, 5);
+}
+
+// True north through the menu, then the record cannot be read: a failure
+// of the host, or a success without the data.
+void OnThenRecordUnreadable(sim::Host& h) {
+    h.ChooseMenu(kToggleMenuResID);
+    h.ClearReports();
+    h.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, true);
+}
+void OnThenNullHandle(sim::Host& h) {
+    h.ChooseMenu(kToggleMenuResID);
+    h.ClearReports();
+    h.SetQuirk(sim::Quirk::NullHandle, true);
+}
+void CanChangeFails(sim::Host& h) {
+    h.Fail("ACAPI_GeoLocation_CanChangePlaceSets");
+}
+void GeoUnreadable(sim::Host& h) {
+    h.Fail("ACAPI_GeoLocation_GetGeoLocation");
+}
+// The geo-location write takes half the turn, the place write fails, and the
+// write-back of the first geo-location again takes half the way back.
+void WriteBackTakenInPart(sim::Host& h) {
+    h.SetQuirk(sim::Quirk::PartialGeoNorth, true);
     h.Fail("ACAPI_GeoLocation_ChangePlaceSets");
-    h.Fail("ACAPI_GeoLocation_GetPlaceSets", APIERR_GENERAL, false, 7);
 }
 
 const double kNaN = std::nan("");
+const double kHalfWayBack = 90.0 - kPragueConv / 4;
 
 const ToggleCase kToggleCases[] = {
     {"ReservedInteractive", Reserve, true, {}, 90.0, std::nullopt, false},
@@ -171,6 +197,55 @@ const ToggleCase kToggleCases[] = {
      82.1669,
      kOnRecord,
      true},
+    {"CanChangeFailsInteractive",
+     CanChangeFails,
+     true,
+     {{kCannotChangeNow, true}},
+     90.0,
+     std::nullopt,
+     false},
+    {"CanChangeFailsByView",
+     CanChangeFails,
+     false,
+     {{kCannotChangeNow, false}},
+     90.0,
+     std::nullopt,
+     false},
+    // An unreadable record is not "no record": taken for one, the way back
+    // would subtract the convergence a second time.
+    {"RecordUnreadableOnTheWayBack",
+     OnThenRecordUnreadable,
+     true,
+     {{kStateUnreadable, true}},
+     82.1669,
+     kOnRecord,
+     true},
+    {"RecordUnreadableByView",
+     OnThenRecordUnreadable,
+     false,
+     {{kStateUnreadable, false}},
+     82.1669,
+     kOnRecord,
+     true},
+    {"NullHandleOnTheWayBack",
+     OnThenNullHandle,
+     true,
+     {{kStateUnreadable, true}},
+     82.1669,
+     kOnRecord,
+     true},
+    // Where the survey point stands is not known: the north is not turned.
+    {"GeoUnreadable", GeoUnreadable, true, {{kNotChanged, true}}, 90.0, std::nullopt, false},
+    {"WriteBackTakenInPart",
+     WriteBackTakenInPart,
+     true,
+     {{"vexal. Azimora: sever projektu se nepodařilo změnit na 82,17°; sever projektu je nyní "
+       "88,04°.",
+       true}},
+     kHalfWayBack,
+     std::nullopt,
+     false,
+     kHalfWayBack - 90.0},
     {"StoreAndWriteBackFail",
      StoreAndWriteBackFail,
      true,
@@ -291,7 +366,27 @@ const CartoCase kCartoCases[] = {
      92.1669,
      "AZM2 1 7.8331000000 100.0000000000"},
     {"Reserved", false, Reserve, 100.0, {}, 90.0, std::nullopt},
-    {"PlaceUnreadable", false, PlaceUnreadable, 100.0, {}, 90.0, std::nullopt},
+    {"PlaceUnreadable",
+     false,
+     PlaceUnreadable,
+     100.0,
+     {{kNorthUnreadable, true}},
+     90.0,
+     std::nullopt},
+    {"CanChangeFails",
+     false,
+     CanChangeFails,
+     100.0,
+     {{kCannotChangeNow, true}},
+     90.0,
+     std::nullopt},
+    {"RecordUnreadable",
+     true,
+     [](sim::Host& h) { h.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, true); },
+     100.0,
+     {{kStateUnreadable, true}},
+     82.1669,
+     kOnRecord},
     {"InvalidAngle",
      false,
      Nothing,

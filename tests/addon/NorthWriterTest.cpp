@@ -43,14 +43,18 @@ const WriteCase kWriteCases[] = {
     {"GeoWriteLost",
      [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_SetGeoLocation", APIERR_GENERAL, true); },
      82.1669, NoError, 82.1669, -7.8331, 2, 1},
+    // Where the survey point stands is not known: a north written now would
+    // leave it behind, so nothing is written.
     {"GeoUnreadable", [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_GetGeoLocation"); }, 82.1669,
-     NoError, 82.1669, 0.0, 0, 1},
+     APIERR_GENERAL, 90.0, 0.0, 0, 0},
+    // The geo-location cannot be read again after the place write: the first
+    // one, with the north the host now holds, carries the survey point.
     {"GeoUnreadableAfterPlaceWrite",
      [](sim::Host& h) {
          IgnoreGeoNorth(h);
          h.Fail("ACAPI_GeoLocation_GetGeoLocation", APIERR_GENERAL, false, 2);
      },
-     82.1669, NoError, 82.1669, -7.8331, 1, 1},
+     82.1669, NoError, 82.1669, -7.8331, 2, 1},
     // An error from the place write that the read-back overrules.
     {"PlaceErrorButApplied",
      [](sim::Host& h) {

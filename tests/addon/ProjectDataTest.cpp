@@ -43,7 +43,8 @@ TEST_P(LoadStateCases, LoadsTheStoredState) {
     const LoadCase& c = GetParam();
     if (c.record)
         host.PutRecord(kNorthRecord, *c.record);
-    const azm::State st = LoadState();
+    azm::State st;
+    EXPECT_TRUE(LoadState(st));  // present, damaged or not: the record was read
     EXPECT_EQ(st.trueNorthOn, c.state.trueNorthOn);
     EXPECT_EQ(st.convergence, c.state.convergence);
     EXPECT_EQ(st.cartoNorth, c.state.cartoNorth);
@@ -83,7 +84,9 @@ TEST_P(LoadViewsCases, LoadsTheStoredModes) {
     const ViewsLoadCase& c = GetParam();
     if (c.record)
         host.PutRecord(kViewsRecord, *c.record);
-    EXPECT_EQ(LoadViews(), c.views);
+    azm::ViewModeMap views{{"stale", azm::TrueNorth}};
+    EXPECT_TRUE(LoadViews(views));
+    EXPECT_EQ(views, c.views);
     EXPECT_EQ(host.LiveHandles(), 0u);
     EXPECT_TRUE(host.Reports().empty());
 }
@@ -91,22 +94,34 @@ TEST_P(LoadViewsCases, LoadsTheStoredModes) {
 INSTANTIATE_TEST_SUITE_P(Cases, LoadViewsCases, ::testing::ValuesIn(kViewsLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Records the host cannot hand over: a null handle, a failing read, no project.
-TEST_F(ProjectData, RecordsTheHostCannotHandOverLoadAsDefaults) {
-    host.PutRecord(kNorthRecord, AddOnRecord(kPragueText));
-    host.PutRecord(kViewsRecord, AddOnRecord("AZMV1\nA 2\n"));
-    const std::function<void()> arrangements[] = {
-        [&] { host.SetQuirk(sim::Quirk::NullHandle, true); },
-        [&] { host.Fail("ACAPI_ModulData_Get"); },
-        [&] { host.CloseProject(); },
+// Only the host's "no such record" is a missing record. Any other failure,
+// or a success without the data, is a record that cannot be read: the
+// defaults come back, but the caller is told.
+TEST_F(ProjectData, OnlyNoModuleDataMeansThereIsNoRecord) {
+    struct {
+        const char* name;
+        std::function<void()> arrange;
+        bool readable;
+    } const cases[] = {
+        {"NoModuleData", [&] { host.Fail("ACAPI_ModulData_Get", APIERR_NOMODULEDATA); }, true},
+        {"NullHandle", [&] { host.SetQuirk(sim::Quirk::NullHandle, true); }, false},
+        {"GeneralFailure", [&] { host.Fail("ACAPI_ModulData_Get"); }, false},
+        {"BadId", [&] { host.Fail("ACAPI_ModulData_Get", APIERR_BADID); }, false},
+        {"NoProject", [&] { host.CloseProject(); }, false},
     };
-    for (const auto& arrange : arrangements) {
-        arrange();
-        const azm::State st = LoadState();
-        EXPECT_FALSE(st.trueNorthOn);
-        EXPECT_EQ(st.convergence, 0.0);
-        EXPECT_EQ(st.cartoNorth, 90.0);
-        EXPECT_TRUE(LoadViews().empty());
+    for (const auto& c : cases) {
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        host.PutRecord(kNorthRecord, AddOnRecord(kPragueText));
+        host.PutRecord(kViewsRecord, AddOnRecord("AZMV1\nA 2\n"));
+        c.arrange();
+        azm::State st{true, 1.0, 2.0};
+        EXPECT_EQ(LoadState(st), c.readable) << c.name;
+        EXPECT_FALSE(st.trueNorthOn) << c.name;
+        EXPECT_EQ(st.convergence, 0.0) << c.name;
+        EXPECT_EQ(st.cartoNorth, 90.0) << c.name;
+        azm::ViewModeMap views{{"stale", azm::TrueNorth}};
+        EXPECT_EQ(LoadViews(views), c.readable) << c.name;
+        EXPECT_TRUE(views.empty()) << c.name;
         host.SetQuirk(sim::Quirk::NullHandle, false);
         host.Heal("ACAPI_ModulData_Get");
     }
@@ -125,14 +140,16 @@ TEST_F(ProjectData, StoresTheStateOnlyWhileTrueNorthIsOn) {
 
     // Ten decimals survive; what the format cuts off does not.
     ASSERT_TRUE(StoreState(azm::State{true, 1.23456789012345, 400.5}));
-    const azm::State back = LoadState();
+    azm::State back;
+    ASSERT_TRUE(LoadState(back));
     EXPECT_TRUE(back.trueNorthOn);
     EXPECT_EQ(back.convergence, 1.2345678901);
     EXPECT_EQ(back.cartoNorth, 400.5);
 
     ASSERT_TRUE(StoreState(azm::State{false, 7.8331, 100.0}));
     EXPECT_FALSE(host.Record(kNorthRecord));
-    const azm::State off = LoadState();
+    azm::State off;
+    ASSERT_TRUE(LoadState(off));
     EXPECT_FALSE(off.trueNorthOn);
     EXPECT_EQ(off.convergence, 0.0);
     EXPECT_EQ(off.cartoNorth, 90.0);
@@ -159,11 +176,40 @@ TEST_F(ProjectData, StoreStateSaysWhenTheProjectKeptTheOldRecord) {
         EXPECT_EQ(RecordText(kNorthRecord), before) << c.call;
         host.Heal(c.call);
     }
+    // A delete refused and a record that cannot be read afterwards: the
+    // record may still be there.
+    host.PutRecord(kNorthRecord, AddOnRecord(before));
+    host.Fail("ACAPI_ModulData_Delete");
+    host.Fail("ACAPI_ModulData_Get");
+    EXPECT_FALSE(StoreState(azm::State{}));
+    host.Heal("ACAPI_ModulData_Delete");
+    host.Heal("ACAPI_ModulData_Get");
+    EXPECT_EQ(host.LiveHandles(), 0u);
+}
+
+// The same for the view modes.
+TEST_F(ProjectData, StoreViewsSaysWhenTheProjectKeptTheOldRecord) {
+    const std::string before = "AZMV1\nA 2\n";
+    struct {
+        const char* call;
+        azm::ViewModeMap views;
+    } const cases[] = {
+        {"BMAllocateHandle", {{"B", azm::CartoNorth}}},
+        {"ACAPI_ModulData_Store", {{"B", azm::CartoNorth}}},
+        {"ACAPI_ModulData_Delete", {}},
+    };
+    for (const auto& c : cases) {
+        host.PutRecord(kViewsRecord, AddOnRecord(before));
+        host.Fail(c.call);
+        EXPECT_FALSE(StoreViews(c.views)) << c.call;
+        EXPECT_EQ(RecordText(kViewsRecord), before) << c.call;
+        host.Heal(c.call);
+    }
     EXPECT_EQ(host.LiveHandles(), 0u);
 }
 
 TEST_F(ProjectData, StoresTheViewModesWhileThereAreAny) {
-    StoreViews({{"B", azm::CartoNorth}, {"A", azm::TrueNorth}});
+    ASSERT_TRUE(StoreViews({{"B", azm::CartoNorth}, {"A", azm::TrueNorth}}));
     auto rec = host.Record(kViewsRecord);
     ASSERT_TRUE(rec);
     EXPECT_EQ(rec->dataVersion, 1);
@@ -171,12 +217,14 @@ TEST_F(ProjectData, StoresTheViewModesWhileThereAreAny) {
     EXPECT_EQ(rec->bytes, std::string("AZMV1\nA 2\nB 1\n") + '\0');
 
     // A map whose entries the text cannot hold is still a map: header alone.
-    StoreViews({{"with blank", azm::TrueNorth}});
+    ASSERT_TRUE(StoreViews({{"with blank", azm::TrueNorth}}));
     EXPECT_EQ(RecordText(kViewsRecord), "AZMV1\n");
 
-    StoreViews({});
+    ASSERT_TRUE(StoreViews({}));
     EXPECT_FALSE(host.Record(kViewsRecord));
-    EXPECT_TRUE(LoadViews().empty());
+    azm::ViewModeMap views;
+    ASSERT_TRUE(LoadViews(views));
+    EXPECT_TRUE(views.empty());
     EXPECT_EQ(host.LiveHandles(), 0u);
 }
 

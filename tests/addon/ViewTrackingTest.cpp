@@ -22,6 +22,12 @@ class ViewTracking : public AddOnTest {
         return {};
     }
     std::string OpenName() const { return gView.name.ToCStr().Get(); }
+    // The view record as the add-on reads it.
+    azm::ViewModeMap StoredModes() const {
+        azm::ViewModeMap views;
+        EXPECT_TRUE(LoadViews(views));
+        return views;
+    }
     bool TrueNorthNow() const { return std::fabs(host.NorthDeg() - 82.1669) < 1e-9; }
     bool CartoNorthNow() const { return std::fabs(host.NorthDeg() - 90.0) < 1e-9; }
 };
@@ -168,7 +174,8 @@ TEST_F(ViewTracking, ProjectEventsBringTheMarkInLineAndKeepTheView) {
     EXPECT_TRUE(host.Reports().empty());
 }
 
-// Notifications the add-on cannot or need not follow change nothing.
+// Notifications the add-on cannot or need not follow change nothing; a
+// view's north that a host failure kept from being applied is told quietly.
 TEST_F(ViewTracking, IgnoresEventsItCannotResolve) {
     host.AddView("Situace");
     host.AddView("Detail");
@@ -177,27 +184,44 @@ TEST_F(ViewTracking, IgnoresEventsItCannotResolve) {
     host.ChooseMenu(kToggleMenuResID);  // back to cartographic north by hand
     host.ClearReports();
     const std::string situace = "Situace";
-    const std::function<void()> events[] = {
-        [&] {
-            host.Fail("ACAPI_Navigator_GetNavigatorItem");
-            host.SendViewEvent(APINotifyView_Opened, &situace);
-        },
-        [&] {
-            host.Fail("ACAPI_Window_GetCurrentWindow");
-            host.ActivateOtherWindow();
-        },
-        [&] { host.SendViewEvent(APINotifyView_Opened, nullptr); },
-        [&] { host.SendViewEvent(APINotifyView_Modified, &situace); },
+    const std::string detail = "Detail";
+    // A view whose true north could not be applied because the host failed
+    // gets a quiet line; an event that asks for nothing gets none.
+    const Lines notApplied{{kViewNotApplied, false}};
+    struct {
+        std::function<void()> send;
+        Lines said;
+    } const events[] = {
+        {[&] {
+             host.Fail("ACAPI_Navigator_GetNavigatorItem");
+             host.SendViewEvent(APINotifyView_Opened, &situace);
+         },
+         notApplied},
+        {[&] {
+             host.Fail("ACAPI_Window_GetCurrentWindow");
+             host.ActivateOtherWindow();
+         },
+         notApplied},
+        {[&] { host.SendViewEvent(APINotifyView_Opened, nullptr); }, {}},
+        {[&] { host.SendViewEvent(APINotifyView_Modified, &situace); }, {}},
+        // The failed item read of a view that keeps the north is no news.
+        {[&] {
+             Remember({{"Situace", azm::TrueNorth}, {"Detail", azm::CartoNorth}});
+             host.Fail("ACAPI_Navigator_GetNavigatorItem");
+             host.SendViewEvent(APINotifyView_Opened, &detail);
+         },
+         {}},
     };
-    for (const auto& send : events) {
-        send();
+    for (const auto& e : events) {
+        e.send();
         EXPECT_EQ(OpenName(), "Detail");
         EXPECT_EQ(gViewByDb.size(), 1u);
         EXPECT_TRUE(CartoNorthNow());
+        EXPECT_EQ(Said(), e.said);
+        host.ClearReports();
         host.Heal("ACAPI_Navigator_GetNavigatorItem");
         host.Heal("ACAPI_Window_GetCurrentWindow");
     }
-    EXPECT_TRUE(host.Reports().empty());
 }
 
 TEST_F(ViewTracking, SetViewModeStoresTheOpenViewsMode) {
@@ -216,8 +240,8 @@ TEST_F(ViewTracking, SetViewModeStoresTheOpenViewsMode) {
 
     ASSERT_TRUE(host.OpenView("Situace"));
     SetViewMode(azm::TrueNorth);  // applied at once, as the user asked
-    EXPECT_EQ(LoadViews(), (azm::ViewModeMap{{Guid("Detail"), azm::CartoNorth},
-                                             {Guid("Situace"), azm::TrueNorth}}));
+    EXPECT_EQ(StoredModes(), (azm::ViewModeMap{{Guid("Detail"), azm::CartoNorth},
+                                               {Guid("Situace"), azm::TrueNorth}}));
     EXPECT_EQ(Said(), (Lines{{kOnPraha, false}}));
     host.ClearReports();
 
@@ -238,7 +262,7 @@ TEST_F(ViewTracking, SetViewModeTogglesInteractively) {
     ASSERT_TRUE(host.OpenView("Situace"));
     host.SetReserved(true);
     SetViewMode(azm::TrueNorth);
-    EXPECT_EQ(LoadViews(), (azm::ViewModeMap{{Guid("Situace"), azm::TrueNorth}}));
+    EXPECT_EQ(StoredModes(), (azm::ViewModeMap{{Guid("Situace"), azm::TrueNorth}}));
     EXPECT_TRUE(Said().empty());
     EXPECT_TRUE(CartoNorthNow());
 }

@@ -81,7 +81,7 @@ TEST_F(Api, TheDataStoreKeepsNamedRecordsAsGiven) {
     host.NewProject(50.0875, 14.4214, 90);
     const GS::UniString name("vexal_Azimora_Sever");
     API_ModulData missing{};
-    EXPECT_EQ(ACAPI_ModulData_Get(&missing, name), APIERR_BADID);
+    EXPECT_EQ(ACAPI_ModulData_Get(&missing, name), APIERR_NOMODULEDATA);
     EXPECT_EQ(ACAPI_ModulData_Delete(name), APIERR_BADID);
 
     const std::string text("AZM2 1 5.5800000000 90.0000000000", 33);
@@ -111,7 +111,7 @@ TEST_F(Api, TheDataStoreKeepsNamedRecordsAsGiven) {
     EXPECT_EQ(ACAPI_ModulData_Delete(name), NoError);
     EXPECT_FALSE(host.Record("vexal_Azimora_Sever").has_value());
     API_ModulData gone{};
-    EXPECT_EQ(ACAPI_ModulData_Get(&gone, name), APIERR_BADID);
+    EXPECT_EQ(ACAPI_ModulData_Get(&gone, name), APIERR_NOMODULEDATA);
 
     // A record with an empty handle, and a null handle stored.
     host.PutRecord("empty", {1, 0, ""});
@@ -179,10 +179,10 @@ TEST_F(Api, AReservedLocationCannotBeChanged) {
     bool interactive = false;
     EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), NoError);
     host.SetReserved(true);
-    EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), APIERR_NOACCESSRIGHT);
+    EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), APIERR_NOTEDITABLE);
     EXPECT_TRUE(host.HostMessages().empty());  // the quiet path: nobody is told
     interactive = true;
-    EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), APIERR_NOACCESSRIGHT);
+    EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), APIERR_NOTEDITABLE);
     EXPECT_EQ(host.HostMessages().size(), 1u);  // the host tells the user itself
     API_PlaceInfo place = host.Place();
     place.north = 10 * kDeg;

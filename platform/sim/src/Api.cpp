@@ -264,7 +264,7 @@ GSErrCode ACAPI_ModulData_Get(API_ModulData* info, const GS::UniString& modulNam
         return APIERR_NOPLAN;
     auto it = H().project->records.find(modulName.ToUtf8());
     if (it == H().project->records.end())
-        return APIERR_BADID;
+        return APIERR_NOMODULEDATA;
     info->dataVersion = it->second.dataVersion;
     info->platformSign = it->second.platformSign;
     info->dataHdl = H().Has(sim::Quirk::NullHandle) ? nullptr : H().NewHandle(it->second.bytes);
@@ -327,7 +327,7 @@ GSErrCode ACAPI_GeoLocation_CanChangePlaceSets(bool* interactive) {
     if (s.project->reservedByOther) {
         if (interactive != nullptr && *interactive)
             s.HostSays("Umístění projektu je rezervováno jiným členem týmu; nelze ho teď změnit.");
-        return APIERR_NOACCESSRIGHT;
+        return APIERR_NOTEDITABLE;
     }
     return NoError;
 }

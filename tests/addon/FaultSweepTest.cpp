@@ -1,0 +1,745 @@
+// One host failure at a time: every call the simulated host can fail, failing
+// once at each use that a scenario makes of it, over five scenarios. After
+// every step of every run the project is judged by what the host holds (north,
+// survey point, records, check mark, the palette's box, the report window),
+// never by what the add-on says it did; every run that breaks a rule is listed.
+//
+// The host is one per process, so the runs are spread over child processes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Src/Glue.hpp"
+#include "dgsim/Control.hpp"
+#include "palette/Clock.hpp"
+#include "palette/Palette.hpp"
+#include "sim/Host.hpp"
+#include "sim/InProcess.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kPragueLat = 50.0875;
+constexpr double kPragueLon = 14.4214;
+constexpr double kPragueConv = 7.8331;
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kTol = 1e-9;
+constexpr short kToggleMenu = 32500;
+constexpr short kPaletteMenu = 32501;
+constexpr short kPaletteResId = 32600;
+constexpr short kNorthEdit = 3;
+constexpr short kTrueNorthBox = 5;
+constexpr short kArrow = 6;
+constexpr short kModePopUp = 8;
+
+const std::string kNorthRecord = "vexal_Azimora_Sever";
+const std::string kViewsRecord = "vexal_Azimora_Zobrazeni";
+const std::string kPrefix = "vexal. Azimora: ";
+const std::string kViewsOff =
+    "vexal. Azimora: sever podle zobrazení se až do nového spuštění Archicadu nebude měnit "
+    "(události zobrazení se nepodařilo zaregistrovat).";
+
+azm::palette::TimePoint gNow;
+azm::palette::TimePoint FakeNow() {
+    return gNow;
+}
+
+double AngleGap(double a, double b) {
+    const double d = std::fmod(std::fabs(a - b), 360.0);
+    return std::min(d, 360.0 - d);
+}
+
+std::string Num(double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.10g", x);
+    return buf;
+}
+
+// The north record as a checker reads it: "AZM2 <flag> <conv> <carto>".
+struct NorthRecord {
+    bool readable = false;
+    int flag = 0;
+    double convergence = 0;
+    double carto = 0;
+};
+
+std::optional<std::string> TextOf(const std::optional<sim::StoredRecord>& rec) {
+    if (!rec)
+        return std::nullopt;
+    std::string text = rec->bytes;
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return text;
+}
+
+NorthRecord ParseNorth(const std::string& text) {
+    NorthRecord r;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "AZM2 %d %lf %lf%n", &r.flag, &r.convergence, &r.carto, &used) ==
+            3 &&
+        used == static_cast<int>(text.size()))
+        r.readable = true;
+    return r;
+}
+
+// The view record as a checker reads it; nullopt when it is not one.
+std::optional<std::map<std::string, int>> ParseViews(const std::string& text) {
+    std::istringstream in(text);
+    std::string header;
+    if (!std::getline(in, header) || header != "AZMV1")
+        return std::nullopt;
+    std::map<std::string, int> out;
+    std::string key;
+    int mode = 0;
+    while (in >> key >> mode) out[key] = mode;
+    if (!in.eof())
+        return std::nullopt;
+    return out;
+}
+
+// What a step asks for.
+struct Intent {
+    enum Kind { Nothing, Flip, On, Off, Carto, PaletteShown, Mode };
+    Intent(Kind k = Nothing, double c = 0, std::string v = {}, int m = 0)
+        : kind(k), carto(c), view(std::move(v)), mode(m) {}
+    Kind kind;
+    double carto;      // Carto
+    std::string view;  // Mode: the view's GUID text
+    int mode;          // Mode
+};
+
+// One run: a scenario with at most one call failing once.
+class Run {
+  public:
+    sim::Host& host = sim::Host::Instance();
+    std::string failing;  // the call that fails, empty for none
+    int failingUse = 0;
+    // The start-up said that views will not turn the north in this session.
+    bool viewsOffSaid = false;
+    // Views whose north a host failure kept from being applied, and the user
+    // was told so: the add-on does not know them until they are opened again.
+    std::set<std::string> viewsTold;
+    bool markLags = false;
+    std::vector<std::string> broken;
+    std::map<std::string, int> calls;  // every call the run made, by name
+    std::string scenario;
+
+    // the add-on and the project, as the user left them
+    bool started = false;
+    double north0 = 90.0;
+    API_Coord3D survey0{};
+    double lastCarto = 90.0;
+    std::set<double> entered{90.0};
+    std::map<std::string, int> seededViews;  // entries nobody changes
+    std::map<std::string, std::set<int>> changingViews;
+    std::string file;
+
+    void Fresh() {
+        host.Reset(false);
+        dgsim::Reset();
+        gView = OpenView();
+        gViewByDb.clear();
+        gNow = azm::palette::TimePoint(std::chrono::hours(100));
+        azm::palette::SetNowSource(&FakeNow);
+        host.AttachInProcess(sim::LinkedEntries(), AZM_RESOURCE_DIR);
+        host.TakeCalls();
+    }
+
+    void Arm(const std::string& call, int nth) {
+        failing = call;
+        failingUse = nth;
+        host.Fail(call, APIERR_GENERAL, true, nth);
+    }
+
+    int Uses(const std::string& call) const {
+        const auto it = calls.find(call);
+        return it == calls.end() ? 0 : it->second;
+    }
+
+    void Finish() {
+        for (const std::string& c : sim::Host::SwitchableCalls()) host.Heal(c);
+        Take();
+    }
+
+    void Take() {
+        for (const auto& [name, n] : host.TakeCalls()) calls[name] += n;
+    }
+
+    void Broke(const std::string& step, const std::string& what) {
+        broken.push_back(step + ": " + what);
+    }
+
+    // ---- what the host holds
+
+    struct Held {
+        bool projectOpen = false;
+        double north = 0;
+        API_Coord3D survey{};
+        std::optional<std::string> northText;
+        std::optional<std::string> viewsText;
+        bool mark = false;
+        std::optional<bool> box;  // while the palette is shown
+        bool paletteShown = false;
+        std::size_t lines = 0;
+        std::size_t hostSaid = 0;
+        int reportCalls = 0;
+        int markSets = 0;
+    };
+
+    std::optional<dgsim::WindowId> Palette() const { return dgsim::FindByResource(kPaletteResId); }
+
+    Held Look() {
+        Take();
+        Held h;
+        h.projectOpen = host.ProjectOpen();
+        if (h.projectOpen) {
+            h.north = host.NorthDeg();
+            h.survey = host.GeoLocation().surveyPointPosition;
+            h.northText = TextOf(host.Record(kNorthRecord));
+            h.viewsText = TextOf(host.Record(kViewsRecord));
+        }
+        const auto flags = host.MenuFlags(kToggleMenu);
+        h.mark = flags && (*flags & API_MenuItemChecked) != 0;
+        if (const auto w = Palette()) {
+            const auto info = dgsim::Describe(*w);
+            if (info && info->visible) {
+                h.paletteShown = true;
+                if (const auto box = dgsim::DescribeItem(*w, kTrueNorthBox))
+                    h.box = box->checked;
+            }
+        }
+        h.lines = host.Reports().size();
+        h.hostSaid = host.HostMessages().size();
+        h.reportCalls = Uses("ACAPI_WriteReport");
+        h.markSets = Uses("ACAPI_MenuItem_SetMenuItemFlags");
+        return h;
+    }
+
+    static bool On(const Held& h) { return h.northText && ParseNorth(*h.northText).flag == 1; }
+    // The cartographic north the project stands for.
+    static double CartoOf(const Held& h) {
+        return On(h) ? ParseNorth(*h.northText).carto : h.north;
+    }
+
+    bool Satisfied(const Intent& in, const Held& before, const Held& after) const {
+        switch (in.kind) {
+            case Intent::Nothing:
+                return On(after) == On(before) && AngleGap(after.north, before.north) <= kTol;
+            case Intent::Flip:
+                return On(after) != On(before);
+            case Intent::On:
+                return On(after);
+            case Intent::Off:
+                return !On(after);
+            case Intent::Carto:
+                return On(after) == On(before) && AngleGap(CartoOf(after), in.carto) <= kTol;
+            case Intent::PaletteShown:
+                return after.paletteShown;
+            case Intent::Mode: {
+                std::map<std::string, int> views;
+                if (after.viewsText) {
+                    const auto parsed = ParseViews(*after.viewsText);
+                    if (!parsed)
+                        return false;
+                    views = *parsed;
+                }
+                const auto it = views.find(in.view);
+                const int stored = it == views.end() ? 0 : it->second;
+                if (stored != in.mode)
+                    return false;
+                if (in.mode == 2)
+                    return On(after);
+                if (in.mode == 1)
+                    return !On(after);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // ---- the rules, after every step
+
+    // `boxLags`: the failed call kept the palette's box from being brought
+    // up to date in this step.
+    void Check(const std::string& step, const Held& h, bool boxLags = false) {
+        const bool markExempt = markLags;
+        const bool boxExempt = boxLags;
+        if (!h.projectOpen) {
+            if (h.mark && !markExempt)
+                Broke(step, "check mark set with no project open");
+            return;
+        }
+        if (!std::isfinite(h.north))
+            Broke(step, "north not finite");
+        bool on = false;
+        if (h.northText) {
+            const NorthRecord r = ParseNorth(*h.northText);
+            if (!r.readable || r.flag != 1 || !std::isfinite(r.convergence) ||
+                !std::isfinite(r.carto)) {
+                Broke(step, "north record \"" + *h.northText + "\" is not one the add-on writes");
+            } else {
+                on = true;
+                if (std::fabs(r.convergence - kPragueConv) > kTol)
+                    Broke(step, "north record holds convergence " + Num(r.convergence));
+                bool known = false;
+                for (double e : entered) known = known || AngleGap(e, r.carto) <= kTol;
+                if (!known)
+                    Broke(step, "north record holds cartographic north " + Num(r.carto) +
+                                    " that nobody entered");
+                if (AngleGap(h.north, r.carto - r.convergence) > kTol)
+                    Broke(step, "true north in force but north " + Num(h.north) + " is not " +
+                                    Num(r.carto) + " - " + Num(r.convergence));
+                lastCarto = r.carto;
+            }
+        } else if (AngleGap(h.north, lastCarto) > kTol) {
+            Broke(step, "no north record but north " + Num(h.north) +
+                            " is not the cartographic north " + Num(lastCarto));
+        }
+        const double turn = (h.north - north0) * kDegToRad;
+        const double sx = survey0.x * std::cos(turn) - survey0.y * std::sin(turn);
+        const double sy = survey0.x * std::sin(turn) + survey0.y * std::cos(turn);
+        if (std::fabs(h.survey.x - sx) > 1e-6 || std::fabs(h.survey.y - sy) > 1e-6 ||
+            h.survey.z != survey0.z)
+            Broke(step, "survey point (" + Num(h.survey.x) + ", " + Num(h.survey.y) +
+                            ") has not turned with the north to (" + Num(sx) + ", " + Num(sy) +
+                            ")");
+        if (!seededViews.empty() || !changingViews.empty()) {
+            std::map<std::string, int> views;
+            bool readable = true;
+            if (h.viewsText) {
+                const auto parsed = ParseViews(*h.viewsText);
+                readable = parsed.has_value();
+                if (parsed)
+                    views = *parsed;
+                else
+                    Broke(step,
+                          "view record \"" + *h.viewsText + "\" is not one the add-on writes");
+            }
+            if (readable) {
+                for (const auto& [key, mode] : seededViews) {
+                    const auto it = views.find(key);
+                    if (it == views.end() || it->second != mode)
+                        Broke(step, "view record lost the entry of view " + key);
+                }
+                for (const auto& [key, modes] : changingViews) {
+                    const auto it = views.find(key);
+                    const int mode = it == views.end() ? 0 : it->second;
+                    if (modes.count(mode) == 0)
+                        Broke(step, "view record holds mode " + std::to_string(mode) +
+                                        " for view " + key + " that nobody chose");
+                }
+            }
+        }
+        if (h.mark != on && !markExempt)
+            Broke(step, std::string("check mark ") + (h.mark ? "set" : "clear") +
+                            " while the record says " + (on ? "true" : "cartographic") + " north");
+        if (h.box && *h.box != on && !boxExempt)
+            Broke(step, std::string("palette box ") + (*h.box ? "checked" : "clear") +
+                            " while the record says " + (on ? "true" : "cartographic") + " north");
+    }
+
+    // A step: `act` plays the user or the host and returns whether it
+    // reached the add-on at all (a menu not registered, a palette not shown).
+    void Step(const std::string& step, bool direct, const Intent& intent,
+              const std::function<bool()>& act, const std::string& view = {}) {
+        const Held before = Look();
+        const int usesBefore = Uses(failing);
+        const bool asked = act();
+        const Held after = Look();
+        const bool fired =
+            !failing.empty() && usesBefore < failingUse && Uses(failing) >= failingUse;
+        if (intent.kind == Intent::Carto && after.northText == std::nullopt &&
+            AngleGap(after.north, intent.carto) <= kTol)
+            lastCarto = intent.carto;
+        // The mark cannot follow when the host refuses to read or set it, and
+        // a project event cannot show a record it failed to read; the next
+        // step must bring them right (every step is checked).
+        // A mark the host would not set stays behind until the add-on next
+        // sets it (the host's call log tells when).
+        const bool markCallFailed = failing == "ACAPI_MenuItem_GetMenuItemFlags" ||
+                                    failing == "ACAPI_MenuItem_SetMenuItemFlags";
+        // So does a mark, or a box, that a project event could not bring up
+        // to date because it could not read the record.
+        const bool eventReadFailed =
+            failing == "ACAPI_ModulData_Get" && !direct && intent.kind == Intent::Nothing;
+        if (fired && (markCallFailed || eventReadFailed))
+            markLags = true;
+        else if (after.markSets > before.markSets)
+            markLags = false;
+        Check(step, after, fired && eventReadFailed);
+        // An add-on that did not start is the host's to explain.
+        if (!asked || !after.projectOpen || !started)
+            return;
+        bool success = false;
+        const auto& lines = host.Reports();
+        for (std::size_t i = before.lines; i < lines.size(); ++i) {
+            const std::string& t = lines[i].text;
+            success = success || t.rfind(kPrefix + "skutečný sever ", 0) == 0 ||
+                      t.rfind(kPrefix + "kartografický sever ", 0) == 0;
+        }
+        const bool took = Satisfied(intent, before, after);
+        if (success && !took)
+            Broke(step, "success line written but the change did not take effect");
+        // Asked for something the project did not already have.
+        const bool wanted = intent.kind != Intent::Nothing && !Satisfied(intent, before, before);
+        bool told = after.lines > before.lines || after.reportCalls > before.reportCalls ||
+                    after.hostSaid > before.hostSaid;
+        if (!direct && !view.empty()) {
+            if (wanted && !took && told)
+                viewsTold.insert(view);
+            told = told || viewsOffSaid || viewsTold.count(view) != 0;
+        }
+        if (wanted && !took && !told)
+            Broke(step, direct ? "asked directly, nothing happened and nothing was said"
+                               : "the view's north was not applied and nothing was said");
+        if (intent.kind == Intent::Nothing && !took)
+            Broke(step, "the north changed though nobody asked");
+    }
+
+    // ---- the user's actions
+
+    void StartAddOn() {
+        const std::size_t before = host.Reports().size();
+        const auto r = host.Start();
+        started =
+            r.registerResult == NoError && r.initializeCalled && r.initializeResult == NoError;
+        for (std::size_t i = before; i < host.Reports().size(); ++i)
+            viewsOffSaid = viewsOffSaid || host.Reports()[i].text == kViewsOff;
+    }
+
+    void NewProject() {
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        host.SetSurveyPoint(120.0, -35.0, 4.0);
+        north0 = 90.0;
+        survey0 = host.GeoLocation().surveyPointPosition;
+        lastCarto = 90.0;
+        entered = {90.0};
+        seededViews.clear();
+        changingViews.clear();
+    }
+
+    void MenuToggle(const std::string& step) {
+        Step(step, true, {Intent::Flip}, [&] { return host.ChooseMenu(kToggleMenu); });
+    }
+
+    void SeedViews(const std::map<std::string, int>& entries) {
+        std::string text = "AZMV1\n";
+        for (const auto& [key, mode] : entries) text += key + " " + std::to_string(mode) + "\n";
+        host.PutRecord(kViewsRecord, {1, 0x6D6D, text + std::string(1, '\0')});
+        seededViews = entries;
+    }
+
+    // The mode a seeded view asks for, as an intent.
+    Intent ViewIntent(int mode) const {
+        if (mode == 2)
+            return {Intent::On};
+        if (mode == 1)
+            return {Intent::Off};
+        return {Intent::Nothing};
+    }
+
+    bool OnPalette(const std::function<bool(dgsim::WindowId)>& play) {
+        const auto w = Palette();
+        return w && play(*w);
+    }
+
+    // After the scenario: nothing fails any more, one clean toggle must work.
+    void CleanToggle() {
+        Finish();
+        if (!host.ProjectOpen())
+            NewProject();
+        if (!started) {
+            // Archicad started again.
+            host.Stop();
+            gView = OpenView();
+            gViewByDb.clear();
+            host.AttachInProcess(sim::LinkedEntries(), AZM_RESOURCE_DIR);
+            StartAddOn();
+        }
+        const Held before = Look();
+        const bool asked = host.ChooseMenu(kToggleMenu);
+        const Held after = Look();
+        Check("clean toggle", after);
+        if (!asked || On(after) == On(before))
+            Broke("clean toggle", "did not toggle");
+        host.Stop();
+        Take();
+        if (host.LiveHandles() != 0)
+            Broke("end", std::to_string(host.LiveHandles()) + " memory handles never freed");
+    }
+};
+
+// ---- the five scenarios
+
+void ToggleAndBack(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    r.MenuToggle("toggle");
+    r.MenuToggle("toggle back");
+}
+
+void SaveAndReopen(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    r.MenuToggle("toggle");
+    r.Step("save, close, reopen", false, {Intent::Nothing}, [&] {
+        std::string error;
+        r.host.SaveProject(r.file, &error);
+        r.host.CloseProject();
+        r.host.OpenProject(r.file, &error);
+        return true;
+    });
+    r.MenuToggle("toggle back");
+}
+
+void ViewsRemember(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    const std::string a = r.host.AddView("Sluneční studie").guid;
+    const std::string b = r.host.AddView("Situace").guid;
+    r.host.AddView("Řez A");
+    const std::string d = r.host.AddView("Pohled jih").guid;
+    r.SeedViews({{a, 2}, {b, 1}, {d, 2}});
+    r.Step(
+        "open a true-north view", false, r.ViewIntent(2),
+        [&] { return r.host.OpenView("Sluneční studie"); }, "Sluneční studie");
+    r.Step(
+        "open a view that keeps the north", false, r.ViewIntent(0),
+        [&] { return r.host.OpenView("Řez A"); }, "Řez A");
+    r.Step(
+        "open a cartographic view", false, r.ViewIntent(1),
+        [&] { return r.host.OpenView("Situace"); }, "Situace");
+    r.Step(
+        "back to the true-north view's tab", false, r.ViewIntent(2),
+        [&] { return r.host.ActivateWindow("Sluneční studie"); }, "Sluneční studie");
+    r.Step("a window from the Project Map", false, r.ViewIntent(0), [&] {
+        r.host.ActivateOtherWindow();
+        return true;
+    });
+    r.Step(
+        "back to the cartographic view's tab", false, r.ViewIntent(1),
+        [&] { return r.host.ActivateWindow("Situace"); }, "Situace");
+}
+
+void PaletteUse(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    const std::string a = r.host.AddView("Půdorys").guid;
+    const std::string b = r.host.AddView("Situace").guid;
+    r.SeedViews({{b, 1}});
+    r.changingViews[a] = {0, 1};
+    r.Step("open the palette", true, {Intent::PaletteShown},
+           [&] { return r.host.ChooseMenu(kPaletteMenu); });
+    r.Step(
+        "open a view", false, r.ViewIntent(0), [&] { return r.host.OpenView("Půdorys"); },
+        "Půdorys");
+    r.entered.insert(100.0);
+    const Intent typed(Intent::Carto, 100.0);
+    r.Step("type 100", true, typed, [&] {
+        return r.OnPalette([&](dgsim::WindowId w) {
+            const bool typedIn = bool(dgsim::Type(w, kNorthEdit, "100"));
+            gNow += 801ms;
+            dgsim::RunIdlePass();
+            return typedIn;
+        });
+    });
+    r.Step("check the box", true, {Intent::Flip}, [&] {
+        return r.OnPalette(
+            [](dgsim::WindowId w) { return bool(dgsim::ClickCheck(w, kTrueNorthBox)); });
+    });
+    r.entered.insert(180.0);
+    r.Step("drag the arrow west", true, {Intent::Carto, 180.0}, [&] {
+        return r.OnPalette([](dgsim::WindowId w) {
+            const auto item = dgsim::DescribeItem(w, kArrow);
+            if (!item)
+                return false;
+            const short cx = item->width / 2;
+            const short cy = item->height / 2;
+            const bool down = bool(dgsim::MouseDown(w, kArrow, cx - 10, cy));
+            dgsim::MouseMove(w, kArrow, cx - 20, cy);
+            return down && bool(dgsim::MouseUp(w, kArrow, cx - 20, cy));
+        });
+    });
+    const Intent cartoView(Intent::Mode, 0, a, 1);
+    r.Step("choose cartographic north for the view", true, cartoView, [&] {
+        return r.OnPalette(
+            [](dgsim::WindowId w) { return bool(dgsim::ChoosePopUp(w, kModePopUp, 2)); });
+    });
+    r.Step("check the box again", true, {Intent::Flip}, [&] {
+        return r.OnPalette(
+            [](dgsim::WindowId w) { return bool(dgsim::ClickCheck(w, kTrueNorthBox)); });
+    });
+    r.Step("idle", false, {Intent::Nothing}, [&] {
+        gNow += 2s;
+        dgsim::RunIdlePass();
+        return true;
+    });
+}
+
+void EventsBetweenToggles(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    r.MenuToggle("toggle");
+    r.Step("Teamwork changes received", false, {Intent::Nothing}, [&] {
+        std::string error;
+        r.host.SaveProject(r.file, &error);
+        r.host.ReceiveChanges(r.file, &error);
+        return true;
+    });
+    r.MenuToggle("toggle back");
+    r.Step("project closed", false, {Intent::Nothing}, [&] {
+        r.host.CloseProject();
+        return true;
+    });
+    r.NewProject();
+    r.Step("project created", false, {Intent::Nothing}, [] { return true; });
+    r.MenuToggle("toggle in the new project");
+    r.Step("project opened event", false, {Intent::Nothing}, [&] {
+        r.host.SendProjectEvent(APINotify_Open);
+        return true;
+    });
+}
+
+struct Scenario {
+    const char* name;
+    void (*play)(Run&);
+};
+const Scenario kScenarios[] = {
+    {"toggle and back", ToggleAndBack},
+    {"toggle, save, reopen, toggle back", SaveAndReopen},
+    {"views that remember a north", ViewsRemember},
+    {"the palette", PaletteUse},
+    {"project events between toggles", EventsBetweenToggles},
+};
+
+struct Case {
+    int scenario;
+    std::string call;
+    int nth;
+};
+
+std::string FileFor(int worker) {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp != nullptr ? tmp : "/tmp") + "/azm-sweep-" + std::to_string(getpid()) +
+           "-" + std::to_string(worker) + ".json";
+}
+
+// Plays one scenario, with `c.call` failing at its `c.nth` use when given.
+std::vector<std::string> Play(const Case& c, const std::string& file,
+                              std::map<std::string, int>* used = nullptr) {
+    Run r;
+    r.file = file;
+    r.Fresh();
+    if (!c.call.empty())
+        r.Arm(c.call, c.nth);
+    kScenarios[c.scenario].play(r);
+    r.Finish();
+    if (used != nullptr)
+        *used = r.calls;
+    r.CleanToggle();
+    std::remove(file.c_str());
+    return r.broken;
+}
+
+std::string RunName(const Case& c) {
+    std::string name = kScenarios[c.scenario].name;
+    if (!c.call.empty())
+        name += ", " + c.call + " failing at use " + std::to_string(c.nth);
+    return name;
+}
+
+TEST(FaultSweep, NoSingleHostFailureLeavesTheProjectWrongOrTheUserUninformed) {
+    // Clean runs first: they must hold, and they count the uses of each call.
+    std::vector<Case> cases;
+    std::vector<std::string> broken;
+    const std::set<std::string> failable(sim::Host::SwitchableCalls().begin(),
+                                         sim::Host::SwitchableCalls().end());
+    for (int s = 0; s < static_cast<int>(std::size(kScenarios)); ++s) {
+        std::map<std::string, int> used;
+        for (const std::string& b : Play({s, "", 0}, FileFor(0), &used))
+            broken.push_back(RunName({s, "", 0}) + ": " + b);
+        for (const auto& [call, n] : used)
+            if (failable.count(call) != 0)
+                for (int i = 1; i <= n; ++i) cases.push_back({s, call, i});
+    }
+    ASSERT_GT(cases.size(), 100u);
+
+    // The sweep itself, in child processes; each writes the broken rules of
+    // its runs, and the run it is in before it starts one, to its pipe.
+    const unsigned workers = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<int> pipes;
+    std::vector<pid_t> children;
+    for (unsigned w = 0; w < workers; ++w) {
+        int fd[2];
+        ASSERT_EQ(pipe(fd), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fd[0]);
+            FILE* out = fdopen(fd[1], "w");
+            for (std::size_t i = w; i < cases.size(); i += workers) {
+                std::fprintf(out, "RUN %zu\n", i);
+                std::fflush(out);
+                for (const std::string& b : Play(cases[i], FileFor(int(w) + 1)))
+                    std::fprintf(out, "BROKE %zu %s\n", i, b.c_str());
+            }
+            std::fprintf(out, "DONE\n");
+            std::fclose(out);
+            _exit(0);
+        }
+        close(fd[1]);
+        pipes.push_back(fd[0]);
+        children.push_back(pid);
+    }
+    std::size_t done = 0;
+    for (unsigned w = 0; w < workers; ++w) {
+        FILE* in = fdopen(pipes[w], "r");
+        char line[4096];
+        long current = -1;
+        bool finished = false;
+        while (std::fgets(line, sizeof line, in) != nullptr) {
+            std::string text(line);
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            if (text.rfind("RUN ", 0) == 0) {
+                current = std::stol(text.substr(4));
+                ++done;
+            } else if (text.rfind("BROKE ", 0) == 0) {
+                const std::size_t space = text.find(' ', 6);
+                const std::size_t i = std::stoul(text.substr(6, space - 6));
+                broken.push_back(RunName(cases[i]) + ": " + text.substr(space + 1));
+            } else if (text == "DONE") {
+                finished = true;
+            }
+        }
+        std::fclose(in);
+        int status = 0;
+        waitpid(children[w], &status, 0);
+        if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            broken.push_back((current >= 0 ? RunName(cases[std::size_t(current)]) : "worker") +
+                             ": the process ended abnormally (status " + std::to_string(status) +
+                             ")");
+    }
+    EXPECT_EQ(done, cases.size());
+    std::ostringstream list;
+    for (const std::string& b : broken) list << "  " << b << "\n";
+    EXPECT_TRUE(broken.empty()) << broken.size() << " broken rules in " << cases.size()
+                                << " runs:\n"
+                                << list.str();
+}
+
+}  // namespace
