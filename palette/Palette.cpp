@@ -187,7 +187,8 @@ class AzimoraPalette : public DG::Palette,
     void UpdateTrueText();
     void Show();
     void Hide();
-    void DropDrag();
+    // Ends a drag without applying it; true when one was in progress.
+    bool DropDrag();
 
   private:
     void DragTo(const DG::Point& point);
@@ -360,15 +361,16 @@ void AzimoraPalette::Show() {
     vexal::SetMenuCheck(kPaletteMenuResID, true, 1);
 }
 
-void AzimoraPalette::DropDrag() {
+bool AzimoraPalette::DropDrag() {
     // A hidden or disabled palette gets no release, so a drag would never
     // end, and a stray release later would apply it: it is dropped with what
     // it superseded, nothing applied, and the next refresh shows the
     // project's north again.
-    if (dragging) {
-        dragging = false;
-        editPending = false;
-    }
+    if (!dragging)
+        return false;
+    dragging = false;
+    editPending = false;
+    return true;
 }
 
 void AzimoraPalette::Hide() {
@@ -560,7 +562,9 @@ GSErrCode PaletteControlCallBack(Int32, API_PaletteMessageID messageID, GS::IntP
             break;
         case APIPalMsg_DisableItems_Begin:
             if (gPalette != nullptr) {
-                gPalette->DropDrag();
+                // The edit shows the project's north again, not the drag.
+                if (gPalette->DropDrag())
+                    gPalette->Refresh();
                 gPalette->DisableItems();
             }
             break;

@@ -423,6 +423,28 @@ TEST_P(SetCarto, SetsTheCartographicNorth) {
 INSTANTIATE_TEST_SUITE_P(Cases, SetCarto, ::testing::ValuesIn(kCartoCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A north held far outside 0-360 turns by the convergence and back, and the
+// lines show the angles the project holds.
+TEST_F(NorthCommands, AHugeNorthTurnsByTheConvergenceAndBack) {
+    host.SetNorthDeg(1e17);
+    const double held = vexal::NormDeg(host.NorthDeg());
+    const double trueNorth = vexal::NormDeg(held - kPragueConv);
+    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    EXPECT_NEAR(vexal::NormDeg(host.NorthDeg()), trueNorth, 1e-9);
+    EXPECT_EQ(Said(),
+              (Lines{{"vexal. Azimora: skutečný sever " + azm::Deg(trueNorth) + " (kartografický " +
+                          azm::Deg(held) + " − meridiánová konvergence 7,83°).",
+                      false}}));
+    host.ClearReports();
+    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    EXPECT_NEAR(host.NorthDeg(), held, 1e-9);
+    EXPECT_FALSE(host.Record(kNorthRecord));
+    EXPECT_EQ(Said(),
+              (Lines{{"vexal. Azimora: kartografický sever " + azm::Deg(held) + " (skutečný " +
+                          azm::Deg(trueNorth) + " + meridiánová konvergence 7,83°).",
+                      false}}));
+}
+
 // True north moved to another place: the wanted cartographic north is the
 // current north plus the new convergence, so the north stays and only the
 // stored convergence follows the place.

@@ -66,6 +66,28 @@ TEST(NorthConversions, CartographicAndTrueNorth) {
     EXPECT_TRUE(std::isnan(vexal::TrueNorthDeg(90.0, kInf)));
 }
 
+// A north held outside 0-360 still turns by the convergence: taken as it
+// stands, 1e17 - 7.8331 is 1e17 again. Inside, the results are exactly those
+// of NormDeg(north -/+ convergence).
+TEST(NorthConversions, ANorthOutsideAFullTurnStillTurns) {
+    struct {
+        double north;
+        double reduced;  // NormDeg(north), exact for these
+    } const outside[] = {{1e17, 280.0}, {-1e17, 80.0}, {450.0, 90.0}, {-90.0, 270.0}, {360.0, 0.0}};
+    for (const auto& c : outside) {
+        EXPECT_EQ(vexal::TrueNorthDeg(c.north, 7.8331), vexal::NormDeg(c.reduced - 7.8331))
+            << c.north;
+        EXPECT_EQ(vexal::CartographicNorthDeg(c.north, 7.8331), vexal::NormDeg(c.reduced + 7.8331))
+            << c.north;
+    }
+    for (const double north :
+         {0.0, 5.0, 82.1669, 90.0, 359.9999999995, std::nextafter(360.0, 0.0)}) {
+        EXPECT_EQ(vexal::TrueNorthDeg(north, 7.8331), vexal::NormDeg(north - 7.8331)) << north;
+        EXPECT_EQ(vexal::CartographicNorthDeg(north, 7.8331), vexal::NormDeg(north + 7.8331))
+            << north;
+    }
+}
+
 TEST(ConvAt, AreaTestComesFirst) {
     EXPECT_EQ(azm::ConvAt(50.0875, 14.4214), 7.8331);
     // GridConvergence alone accepts this corner (10.4004), the area does not.

@@ -159,6 +159,12 @@ Seen Look(const dgsim::Drawing& d) {
     EXPECT_FALSE(d.shapes.empty());
     if (d.shapes.empty())
         return seen;
+    // No drawing call gets a coordinate that is not finite.
+    for (const dgsim::Shape& s : d.shapes) {
+        EXPECT_TRUE(std::isfinite(s.center.x) && std::isfinite(s.center.y) &&
+                    std::isfinite(s.radius));
+        for (const auto& p : s.points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    }
     seen.ring = d.shapes.front();
     EXPECT_EQ(seen.ring.kind, dgsim::Shape::Circle);
     const double cx = seen.ring.center.x, cy = seen.ring.center.y, r = seen.ring.radius;
@@ -230,6 +236,13 @@ TEST_F(SmallArrow, TheNorthInEffectIsDrawnLastAndEmphasised) {
              RefreshPalette();
          },
          {{90, kDisabled}}},
+        // A north that cannot be read draws the ring alone.
+        {"a north that is not finite",
+         [](sim::Host& h, dgsim::WindowId) {
+             h.SetNorthDeg(std::nan(""));
+             RefreshPalette();
+         },
+         {}},
         {"items disabled by the host",
          [](sim::Host& h, dgsim::WindowId) {
              ASSERT_TRUE(h.SendPaletteMessage(APIPalMsg_DisableItems_Begin, 0).has_value());

@@ -181,7 +181,7 @@ TEST_F(InputTest, ATypedNorthIsNeverAppliedInTheMiddleOfADrag) {
     EXPECT_EQ(Lines().size(), 1u);
 }
 
-TEST_F(InputTest, APaletteHiddenInTheMiddleOfADragDropsItWithoutApplying) {
+TEST_F(InputTest, APaletteHiddenOrDisabledInTheMiddleOfADragDropsItWithoutApplying) {
     struct Case {
         const char* what;
         std::function<void(sim::Host&, dgsim::WindowId)> hideAndShow;
@@ -196,6 +196,11 @@ TEST_F(InputTest, APaletteHiddenInTheMiddleOfADragDropsItWithoutApplying) {
          [](sim::Host& h, dgsim::WindowId w) {
              ASSERT_TRUE(dgsim::CloseBox(w));
              ASSERT_TRUE(h.ChooseMenu(kPaletteMenu));
+         }},
+        {"the host disables the items, then enables them",
+         [](sim::Host& h, dgsim::WindowId) {
+             ASSERT_TRUE(h.SendPaletteMessage(APIPalMsg_DisableItems_Begin, 0).has_value());
+             ASSERT_TRUE(h.SendPaletteMessage(APIPalMsg_DisableItems_End, 0).has_value());
          }},
     };
     for (const Case& c : cases) {

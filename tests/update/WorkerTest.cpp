@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "Fixture.hpp"
 
@@ -48,6 +50,34 @@ TEST_F(Download, StopsReadingAtTheLimitInWholeChunks) {
     EXPECT_GE(text.size(), 2048u);
     EXPECT_LE(text.size(), 2048u + 255u);
     EXPECT_EQ(text, big.substr(0, text.size()));
+}
+
+// The user's curl configuration cannot change the request: a ~/.curlrc that
+// sends the document to a file is not read.
+TEST_F(Download, ReadsNoCurlConfigurationOfTheUser) {
+    server.Set("/verze.json", {200, Manifest("0.2")});
+    const std::string home = MakeTempDir("azm-home");
+    ASSERT_FALSE(home.empty());
+    const std::string elsewhere = home + "/elsewhere.json";
+    std::ofstream(home + "/.curlrc") << "output = \"" << elsewhere << "\"\n";
+    const char* const names[] = {"HOME", "CURL_HOME", "XDG_CONFIG_HOME"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        setenv(name, home.c_str(), 1);
+    }
+    std::string text;
+    const bool fetched = upd::DownloadText(server.Url("/verze.json").c_str(), text);
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i])
+            setenv(names[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+    EXPECT_TRUE(fetched);
+    EXPECT_EQ(text, Manifest("0.2"));
+    EXPECT_FALSE(FileExists(elsewhere));
 }
 
 // Every character the shell gives a meaning to keeps the command from being
