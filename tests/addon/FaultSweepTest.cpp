@@ -1,7 +1,7 @@
 // One host failure at a time: every call the simulated host can fail, failing
-// once at each use that a scenario makes of it, over five scenarios. After
+// once at each use that a scenario makes of it, over six scenarios. After
 // every step of every run the project is judged by what the host holds (north,
-// survey point, records, check mark, the palette's box, the report window),
+// survey point, georeference, records, check mark, the palette's box, the report window),
 // never by what the add-on says it did; every run that breaks a rule is listed.
 //
 // The host is one per process, so the runs are spread over child processes.
@@ -25,6 +25,7 @@
 
 #include "Src/Glue.hpp"
 #include "dgsim/Control.hpp"
+#include "north/Georeference.hpp"
 #include "palette/Clock.hpp"
 #include "palette/Palette.hpp"
 #include "sim/Host.hpp"
@@ -46,6 +47,15 @@ constexpr short kNorthEdit = 3;
 constexpr short kTrueNorthBox = 5;
 constexpr short kArrow = 6;
 constexpr short kModePopUp = 8;
+constexpr short kGeorefMenu = 32502;
+constexpr short kGeorefDialog = 32640;
+constexpr short kGeorefOk = 1, kGeorefY = 5, kGeorefX = 7, kGeorefHeight = 9;
+
+// The survey of the Praha plot, as the user types it into the georeference
+// dialog.
+constexpr double kSurveyY = 742123.456;
+constexpr double kSurveyX = 1043210.987;
+constexpr double kSurveyHeight = 245.3;
 
 const std::string kNorthRecord = "vexal_Azimora_Sever";
 const std::string kViewsRecord = "vexal_Azimora_Zobrazeni";
@@ -113,7 +123,7 @@ std::optional<std::map<std::string, int>> ParseViews(const std::string& text) {
 
 // What a step asks for.
 struct Intent {
-    enum Kind { Nothing, Flip, On, Off, Carto, PaletteShown, Mode };
+    enum Kind { Nothing, Flip, On, Off, Carto, PaletteShown, Mode, Georef };
     Intent(Kind k = Nothing, double c = 0, std::string v = {}, int m = 0)
         : kind(k), carto(c), view(std::move(v)), mode(m) {}
     Kind kind;
@@ -198,6 +208,8 @@ class Run {
         std::size_t hostSaid = 0;
         int reportCalls = 0;
         int markSets = 0;
+        API_GeoReferenceData georef{};
+        double latitude = 0, longitude = 0;
     };
 
     std::optional<dgsim::WindowId> Palette() const { return dgsim::FindByResource(kPaletteResId); }
@@ -226,7 +238,22 @@ class Run {
         h.hostSaid = host.HostMessages().size();
         h.reportCalls = Uses("ACAPI_WriteReport");
         h.markSets = Uses("ACAPI_MenuItem_SetMenuItemFlags");
+        if (h.projectOpen) {
+            const API_GeoLocation geo = host.GeoLocation();
+            h.georef = geo.geoReferenceData;
+            h.latitude = geo.placeInfo.latitude;
+            h.longitude = geo.placeInfo.longitude;
+        }
         return h;
+    }
+
+    // The georeference holds the survey, all of it, as the dialog wrote it.
+    static bool HoldsTheSurvey(const Held& h) {
+        const API_GeoReferenceData& g = h.georef;
+        return g.eastings == -kSurveyY && g.northings == -kSurveyX &&
+               g.orthogonalHeight == kSurveyHeight && g.name.ToUtf8() == "EPSG:5514" &&
+               g.geodeticDatum.ToUtf8() == "S-JTSK" && g.verticalDatum.ToUtf8() == "Bpv" &&
+               g.mapProjection.ToUtf8() == "K\xC5\x99ov\xC3\xA1k" && g.scale == 1.0;
     }
 
     static bool On(const Held& h) { return h.northText && ParseNorth(*h.northText).flag == 1; }
@@ -247,6 +274,8 @@ class Run {
                 return !On(after);
             case Intent::Carto:
                 return On(after) == On(before) && AngleGap(CartoOf(after), in.carto) <= kTol;
+            case Intent::Georef:
+                return HoldsTheSurvey(after);
             case Intent::PaletteShown:
                 return after.paletteShown;
             case Intent::Mode: {
@@ -344,6 +373,23 @@ class Run {
                 }
             }
         }
+        // A georeference is unset or the survey's, never half of it; it lies
+        // in the grid as the cartographic north the project stands for says,
+        // and the place stays where the user put it.
+        const API_GeoReferenceData& g = h.georef;
+        if (azm::HoldsPosition(g.eastings, g.northings) || !g.name.IsEmpty()) {
+            if (!HoldsTheSurvey(h))
+                Broke(step, "the georeference holds part of the survey (" + Num(g.eastings) + ", " +
+                                Num(g.northings) + ", " + Num(g.orthogonalHeight) + ")");
+            const azm::GridAxis axis = azm::PlanXAxis(CartoOf(h));
+            if (std::fabs(g.xAxisAbscissa - axis.abscissa) > kTol ||
+                std::fabs(g.xAxisOrdinate - axis.ordinate) > kTol)
+                Broke(step, "the georeference's axis (" + Num(g.xAxisAbscissa) + ", " +
+                                Num(g.xAxisOrdinate) + ") is not that of cartographic north " +
+                                Num(CartoOf(h)));
+        }
+        if (h.latitude != kPragueLat || h.longitude != kPragueLon)
+            Broke(step, "the project's location moved");
         if (h.mark != on && !markExempt)
             Broke(step, std::string("check mark ") + (h.mark ? "set" : "clear") +
                             " while the record says " + (on ? "true" : "cartographic") + " north");
@@ -388,7 +434,8 @@ class Run {
         const auto& lines = host.Reports();
         for (std::size_t i = before.lines; i < lines.size(); ++i) {
             const std::string& t = lines[i].text;
-            success = success || t.rfind(kPrefix + "skutečný sever ", 0) == 0 ||
+            success = success || t.rfind(kPrefix + "georeference ", 0) == 0 ||
+                      t.rfind(kPrefix + "skutečný sever ", 0) == 0 ||
                       t.rfind(kPrefix + "kartografický sever ", 0) == 0;
         }
         const bool took = Satisfied(intent, before, after);
@@ -483,7 +530,7 @@ class Run {
     }
 };
 
-// ---- the five scenarios
+// ---- the six scenarios
 
 void ToggleAndBack(Run& r) {
     r.StartAddOn();
@@ -614,6 +661,30 @@ void EventsBetweenToggles(Run& r) {
     });
 }
 
+// The survey's values confirmed in the georeference dialog, then the norths:
+// a toggle leaves the georeference, a new cartographic north turns it.
+void GeoreferenceFromTheSurvey(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    dgsim::SetModalAnswerer([](const dgsim::ModalRecord& shown) -> std::vector<short> {
+        if (shown.alert || shown.resId != kGeorefDialog)
+            return {};
+        dgsim::Type(shown.window, kGeorefY, "742123,456");
+        dgsim::Type(shown.window, kGeorefX, "1043210,987");
+        dgsim::Type(shown.window, kGeorefHeight, "245,3");
+        return {kGeorefOk};
+    });
+    r.Step("georeference from the survey", true, {Intent::Georef},
+           [&] { return r.host.ChooseMenu(kGeorefMenu); });
+    r.MenuToggle("toggle");
+    r.entered.insert(100.0);
+    r.Step("a new cartographic north", true, {Intent::Carto, 100.0}, [] {
+        SetCartoNorth(100.0);
+        return true;
+    });
+    r.MenuToggle("toggle back");
+}
+
 struct Scenario {
     const char* name;
     void (*play)(Run&);
@@ -624,6 +695,7 @@ const Scenario kScenarios[] = {
     {"views that remember a north", ViewsRemember},
     {"the palette", PaletteUse},
     {"project events between toggles", EventsBetweenToggles},
+    {"the georeference from the survey", GeoreferenceFromTheSurvey},
 };
 
 struct Case {
