@@ -174,7 +174,9 @@ void GeoreferenceCommand() {
     // be read would show the rotation of a state the project may not have.
     azm::State stored;
     if (!LoadState(stored)) {
-        Report(kPrefix + "stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.",
+        Report(kPrefix +
+                   "stav doplňku se nepodařilo přečíst z projektu, georeference zůstala beze "
+                   "změny.",
                true);
         return;
     }
