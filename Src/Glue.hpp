@@ -41,6 +41,12 @@ constexpr double kKeepGeoref = std::numeric_limits<double>::quiet_NaN();
 // finite `georefCartoNorth`, a georeference that the project holds gets its
 // x axis for that cartographic north in the same write.
 GSErrCode SetNorthDeg(double northDeg, double georefCartoNorth = kKeepGeoref);
+// Gives a georeference that the project holds the x axis of cartographic
+// north `cartoNorth`, without touching the north: for a new cartographic
+// north that leaves the project north where it is. Refused leaves the
+// georeference as it was.
+enum class GeorefTurn { Done, Unreadable, Refused };
+GeorefTurn SetGeorefAxis(double cartoNorth);
 // The north, the survey point and the georeference's axis, without the sun.
 GSErrCode SetNorthDegPlace(double northDeg, double georefCartoNorth = kKeepGeoref);
 // The sun's azimuth and altitude (radians) for the project's place and north

@@ -120,7 +120,24 @@ bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldStat
                    interactive);
         return false;
     }
+    // A new cartographic north that leaves the project north as it is (true
+    // north on, the convergence refreshed) still moves the plan in the grid.
+    const bool turnGeorefOnly = planMoved && !writeNorth;
+    if (turnGeorefOnly) {
+        const GeorefTurn turn = SetGeorefAxis(georefNorth);
+        if (turn != GeorefTurn::Done) {
+            Report(kPrefix + (turn == GeorefTurn::Unreadable
+                                  ? "Umístění projektu se nepodařilo přečíst, sever zůstal beze "
+                                    "změny."
+                                  : "natočení georeference se nepodařilo změnit, sever zůstal "
+                                    "beze změny."),
+                   interactive);
+            return false;
+        }
+    }
     if (!StoreState(step.state)) {
+        if (turnGeorefOnly)
+            (void)SetGeorefAxis(previousGeorefNorth);
         UndoUnstoredNorth(currentNorth, previousGeorefNorth, writeNorth, interactive);
         return false;
     }

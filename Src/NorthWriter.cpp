@@ -69,6 +69,24 @@ void SurveyFollowsNorth(const API_GeoLocation& first, double georefCartoNorth) {
 
 }  // namespace
 
+GeorefTurn SetGeorefAxis(double cartoNorth) {
+    API_GeoLocation first{};
+    if (ACAPI_GeoLocation_GetGeoLocation(&first) != NoError)
+        return GeorefTurn::Unreadable;
+    API_GeoLocation target = first;
+    if (!TurnGeoref(target.geoReferenceData, cartoNorth))
+        return GeorefTurn::Done;
+    (void)ACAPI_GeoLocation_SetGeoLocation(&target);
+    // Judged by what the host holds; what it took of a refused write goes back.
+    API_GeoLocation now{};
+    if (ACAPI_GeoLocation_GetGeoLocation(&now) == NoError &&
+        now.geoReferenceData.xAxisAbscissa == target.geoReferenceData.xAxisAbscissa &&
+        now.geoReferenceData.xAxisOrdinate == target.geoReferenceData.xAxisOrdinate)
+        return GeorefTurn::Done;
+    (void)ACAPI_GeoLocation_SetGeoLocation(&first);
+    return GeorefTurn::Refused;
+}
+
 GSErrCode SetNorthDegPlace(double northDeg, double georefCartoNorth) {
     // Where the survey point stands must be known before the north turns:
     // a north written without it would leave the point behind for good.

@@ -299,6 +299,7 @@ struct NorthCase {
                    // 90, so only a rewrite from the north's k would change it
     std::function<void(sim::Host&)> act;
     double axisK;  // the axis afterwards is that of this k
+    Line last{};   // the last line said, where the row names one
 };
 
 void PrintTo(const NorthCase& c, std::ostream* os) {
@@ -335,6 +336,33 @@ const NorthCase kNorthCases[] = {
          SetCartoNorth(84.4);
      },
      84.4},
+    // True north on and the location moved: the north stays, k does not.
+    {"CartoNorthThatKeepsTheNorth", 90.0,
+     [](sim::Host& h) {
+         h.ChooseMenu(kToggleMenuResID);
+         h.SetLocation(49.0, 20.0);  // convergence 3.6121
+         SetCartoNorth(82.1669 + 3.6121);
+     },
+     85.779},
+    {"CartoNorthThatKeepsTheNorthRefused",
+     90.0,
+     [](sim::Host& h) {
+         h.ChooseMenu(kToggleMenuResID);
+         h.SetLocation(49.0, 20.0);
+         h.Fail("ACAPI_GeoLocation_SetGeoLocation");
+         SetCartoNorth(82.1669 + 3.6121);
+     },
+     90.0,
+     {"vexal. Azimora: natočení georeference se nepodařilo změnit, sever zůstal beze změny.",
+      true}},
+    {"CartoNorthThatKeepsTheNorthNotStored", 90.0,
+     [](sim::Host& h) {
+         h.ChooseMenu(kToggleMenuResID);
+         h.SetLocation(49.0, 20.0);
+         h.Fail("ACAPI_ModulData_Store");
+         SetCartoNorth(82.1669 + 3.6121);
+     },
+     90.0},
     {"CartoNorthNotWritten", 90.0,
      [](sim::Host& h) {
          h.Fail("ACAPI_GeoLocation_SetGeoLocation");
@@ -357,6 +385,11 @@ TEST_P(GeoreferenceNorth, AxisFollowsOnlyANewCartographicNorth) {
     PutGeoref(90.0);
     c.act(host);
     ExpectAxis(c.axisK);
+    if (!c.last.first.empty()) {
+        ASSERT_FALSE(Said().empty());
+        EXPECT_EQ(Said().back(), c.last);
+        EXPECT_EQ(RecordText(kNorthRecord), "AZM2 1 7.8331000000 90.0000000000");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeoreferenceNorth, ::testing::ValuesIn(kNorthCases),
