@@ -109,6 +109,6 @@ GeorefForm GeorefDialog::Result() const {
     out.height = heightEdit.GetValue();
     out.crs = {Utf8(nameEdit.GetText()), Utf8(datumEdit.GetText()), Utf8(verticalEdit.GetText()),
                Utf8(projectionEdit.GetText())};
-    out.setLocation = locationCheck.GetState();
+    out.setLocation = locationCheck.IsChecked();
     return out;
 }

@@ -158,7 +158,7 @@ TEST_F(FrameworkTest, InputReachesOnlyAShownWindowThatProcessesEventsAndAnEnable
     EXPECT_FALSE(dgsim::ClickCheck(id, 5));
     palette.EnableItems();
     EXPECT_TRUE(dgsim::ClickCheck(id, 5));
-    EXPECT_TRUE(palette.check.GetState());
+    EXPECT_TRUE(palette.check.IsChecked());
     EXPECT_EQ(palette.checks, 1);
     EXPECT_FALSE(dgsim::ClickCheck(id, 3));  // not a check box
 }

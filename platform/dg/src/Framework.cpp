@@ -942,7 +942,7 @@ void CheckItem::SetState(bool checked) {
     st->dirty = true;
     NotifyCheckChanged(link);
 }
-bool CheckItem::GetState() const {
+bool CheckItem::IsChecked() const {
     const ItemState* st = StateOf(this);
     return st != nullptr && st->checked;
 }

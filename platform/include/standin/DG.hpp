@@ -536,7 +536,7 @@ class DG_DLL_EXPORT CheckItem : public Item, public ItemTextProperty, public Ite
     ~CheckItem() override;
 
     void SetState(bool checked);
-    bool GetState() const;
+    bool IsChecked() const;
     void Check() { SetState(true); }
     void Uncheck() { SetState(false); }
 
