@@ -807,6 +807,8 @@ TEST(FaultSweep, NoSingleHostFailureLeavesTheProjectWrongOrTheUserUninformed) {
                              ")");
     }
     EXPECT_EQ(done, cases.size());
+    std::printf("fault sweep: %zu runs over %zu scenarios in %u processes\n", cases.size(),
+                std::size(kScenarios), workers);
     std::ostringstream list;
     for (const std::string& b : broken) list << "  " << b << "\n";
     EXPECT_TRUE(broken.empty()) << broken.size() << " broken rules in " << cases.size()

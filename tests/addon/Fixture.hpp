@@ -42,6 +42,9 @@ inline const std::string kPlaceUnreadable =
     "vexal. Azimora: Umístění projektu se nepodařilo přečíst.";
 inline const std::string kNorthUnreadable = "vexal. Azimora: Sever projektu se nepodařilo přečíst.";
 inline const std::string kNotChanged = "vexal. Azimora: sever projektu se nepodařilo změnit.";
+inline const std::string kViewsOff =
+    "vexal. Azimora: sever podle zobrazení se až do nového spuštění Archicadu nebude měnit "
+    "(události zobrazení se nepodařilo zaregistrovat).";
 inline const std::string kViewNotApplied =
     "vexal. Azimora: sever podle zobrazení se nepodařilo použít, sever zůstal beze změny.";
 inline const std::string kStateUnreadable =

@@ -67,6 +67,32 @@ TEST_F(LifeCycle, MarkStartsFromTheStoredState) {
     }
 }
 
+// Notifications that cannot be caught do not stop the add-on, but views
+// will not turn the north in this session: the report window says so once.
+TEST_F(LifeCycle, NotificationsThatCannotBeCaughtAreToldOnce) {
+    const char* const calls[] = {"ACAPI_ProjectOperation_CatchProjectEvent",
+                                 "ACAPI_Notification_CatchViewEvent"};
+    for (const char* call : calls) {
+        host.Reset();
+        gView = OpenView();
+        gViewByDb.clear();
+        host.AttachInProcess(AddOnEntries(), AZM_ADDON_DIR);
+        host.Fail(call, APIERR_GENERAL, true);
+        ASSERT_EQ(host.Start().initializeResult, NoError) << call;
+        EXPECT_TRUE(host.KeptInMemory()) << call;
+        ASSERT_EQ(host.Reports().size(), 1u) << call;
+        EXPECT_EQ(host.Reports().front().text, kViewsOff) << call;
+        EXPECT_FALSE(host.Reports().front().alert) << call;
+        // The commands still work, and nothing is said again.
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        host.ClearReports();
+        ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID)) << call;
+        ASSERT_EQ(host.Reports().size(), 1u) << call;
+        EXPECT_EQ(host.Reports().front().text, kOnPraha) << call;
+        host.Stop();
+    }
+}
+
 struct StartFailure {
     const char* name;
     const char* call;

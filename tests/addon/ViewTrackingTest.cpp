@@ -267,6 +267,68 @@ TEST_F(ViewTracking, SetViewModeTogglesInteractively) {
     EXPECT_TRUE(CartoNorthNow());
 }
 
+// A record that cannot be read is not an empty one, and a mode that cannot be
+// stored is not stored: the pop-up's choice is refused with a line, nothing
+// is stored and the north stays. Stored back, an unreadable map would hold
+// the open view alone.
+TEST_F(ViewTracking, SetViewModeRefusesWhatItCannotReadOrStore) {
+    host.AddView("Situace");
+    host.AddView("Detail");
+    const std::string notStored =
+        "vexal. Azimora: režim zobrazení se nepodařilo uložit do projektu, nic se nezměnilo.";
+    struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::string said;
+    } const cases[] = {
+        {"views unreadable", [&] { host.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, true); },
+         kViewsUnreadable},
+        {"views with a null handle", [&] { host.SetQuirk(sim::Quirk::NullHandle, true); },
+         kViewsUnreadable},
+        {"state unreadable", [&] { host.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, true, 2); },
+         kStateUnreadable},
+        {"store refused", [&] { host.Fail("ACAPI_ModulData_Store"); }, notStored},
+        {"no handle", [&] { host.Fail("BMAllocateHandle"); }, notStored},
+    };
+    for (const auto& c : cases) {
+        Remember({{"Detail", azm::TrueNorth}});
+        const auto before = RecordText(kViewsRecord);
+        ASSERT_TRUE(host.OpenView("Situace"));  // keeps the north
+        host.ClearReports();
+        c.arrange();
+        SetViewMode(azm::TrueNorth);
+        EXPECT_EQ(Said(), (Lines{{c.said, true}})) << c.name;
+        EXPECT_EQ(RecordText(kViewsRecord), before) << c.name;
+        EXPECT_TRUE(CartoNorthNow()) << c.name;
+        EXPECT_FALSE(host.Record(kNorthRecord)) << c.name;
+        host.SetQuirk(sim::Quirk::NullHandle, false);
+        host.Heal("ACAPI_ModulData_Get");
+        host.Heal("ACAPI_ModulData_Store");
+        host.Heal("BMAllocateHandle");
+    }
+}
+
+// A view whose mode cannot be looked up when it opens leaves the north as it
+// is, and says so quietly.
+TEST_F(ViewTracking, AnOpeningViewWhoseRecordsCannotBeReadSaysSoQuietly) {
+    host.AddView("Situace");
+    struct {
+        const char* name;
+        int nth;  // the record read that fails: the state first, then the modes
+        std::string said;
+    } const cases[] = {{"state", 1, kStateUnreadable}, {"modes", 2, kViewsUnreadable}};
+    for (const auto& c : cases) {
+        Remember({{"Situace", azm::TrueNorth}});
+        host.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, true, c.nth);
+        ASSERT_TRUE(host.OpenView("Situace"));
+        EXPECT_EQ(Said(), (Lines{{c.said, false}})) << c.name;
+        EXPECT_TRUE(CartoNorthNow()) << c.name;
+        EXPECT_FALSE(host.Record(kNorthRecord)) << c.name;
+        host.ClearReports();
+        host.ActivateOtherWindow();  // so that the next opening is a change
+    }
+}
+
 TEST_F(ViewTracking, WindowKeyIsTypeAndDatabaseGuid) {
     API_WindowInfo window{};
     window.typeID = APIWind_SectionID;

@@ -76,11 +76,69 @@ TEST_F(InputTest, TheCheckBoxWithinThePauseAppliesTheTypedNorthFirst) {
 }
 
 TEST_F(InputTest, TheCheckBoxDoesNotReadItsOwnStateTheToggleDecides) {
-    host.SetReserved(true);
+    // Whatever keeps the toggle from taking effect, the palette is refreshed
+    // and the box shows the stored state, not the click.
+    struct {
+        const char* name;
+        std::function<void(sim::Host&)> arrange;
+    } const cases[] = {
+        {"reserved", [](sim::Host& h) { h.SetReserved(true); }},
+        {"may not be asked",
+         [](sim::Host& h) {
+             h.Fail("ACAPI_GeoLocation_CanChangePlaceSets", APIERR_GENERAL, true);
+         }},
+        {"place unreadable",
+         [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_GetPlaceSets", APIERR_GENERAL, true); }},
+        {"record unreadable",
+         [](sim::Host& h) { h.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, true); }},
+        {"survey point unknown",
+         [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_GetGeoLocation", APIERR_GENERAL, true); }},
+        {"state not stored",
+         [](sim::Host& h) { h.Fail("ACAPI_ModulData_Store", APIERR_GENERAL, true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange(host);
+        ASSERT_TRUE(dgsim::ClickCheck(Win(), kTrueNorth));
+        EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
+        EXPECT_FALSE(host.Record(kNorthRecord).has_value());
+        EXPECT_FALSE(ItemOf(kTrueNorth).checked);
+        EXPECT_FALSE(MenuChecked(kToggleMenu));
+    }
+}
+
+// The box and the mark show what the toggle left in the project, also when
+// the record could not be read back afterwards; a refresh that cannot read
+// the record leaves the box as it was.
+TEST_F(InputTest, TheBoxShowsTheStoredStateEvenWhenItCannotBeReadBack) {
+    host.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, false, 2);  // the read after the toggle's
     ASSERT_TRUE(dgsim::ClickCheck(Win(), kTrueNorth));
-    EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
-    // The refused toggle refreshed the palette: the box shows the stored state.
-    EXPECT_FALSE(ItemOf(kTrueNorth).checked);
+    EXPECT_NEAR(host.NorthDeg(), 82.1669, 1e-9);
+    EXPECT_TRUE(host.Record(kNorthRecord).has_value());
+    EXPECT_TRUE(ItemOf(kTrueNorth).checked);
+    EXPECT_TRUE(MenuChecked(kToggleMenu));
+    RefreshPalette();
+    EXPECT_TRUE(ItemOf(kTrueNorth).checked);
+    host.Heal("ACAPI_ModulData_Get");
+}
+
+// A mode the palette cannot read or store is refused, and the pop-up shows
+// the stored entry again.
+TEST_F(InputTest, ARefusedViewModeLeavesThePopUpOnTheStoredEntry) {
+    host.AddView("Situace");
+    ASSERT_TRUE(host.OpenView("Situace"));
+    const char* const calls[] = {"ACAPI_ModulData_Get", "ACAPI_ModulData_Store"};
+    for (const char* call : calls) {
+        host.ClearReports();
+        host.Fail(call, APIERR_GENERAL, true);
+        ASSERT_TRUE(dgsim::ChoosePopUp(Win(), kModePopUp, 3)) << call;
+        EXPECT_EQ(Lines().size(), 1u) << call;
+        EXPECT_FALSE(host.Record(kViewsRecord).has_value()) << call;
+        EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9) << call;
+        EXPECT_EQ(ItemOf(kModePopUp).selected, 1) << call;
+    }
 }
 
 TEST_F(InputTest, TheViewModePopUpStoresTheModeAndTurnsTheNorth) {
