@@ -42,14 +42,15 @@ bool TurnGeoref(API_GeoReferenceData& geo, double cartoNorth) {
 // first geo-location's point turned by the north change the host really
 // made, whatever was asked for, and gives the georeference the axis of
 // `georefCartoNorth` (NaN: left as it is). Nothing is written when the host
-// already holds both (a geo-location write that took effect in part).
-void SurveyFollowsNorth(const API_GeoLocation& first, double georefCartoNorth) {
+// already holds both (a geo-location write that took effect in part). The
+// error of that write, 0 when nothing needed writing or nothing can be known.
+GSErrCode SurveyFollowsNorth(const API_GeoLocation& first, double georefCartoNorth) {
     API_GeoLocation now{};
     if (ACAPI_GeoLocation_GetGeoLocation(&now) != NoError) {
         // Only the north can have changed since the first read.
         API_PlaceInfo place{};
         if (ACAPI_GeoLocation_GetPlaceSets(&place) != NoError)
-            return;
+            return NoError;
         now = first;
         now.placeInfo = place;
     }
@@ -64,7 +65,8 @@ void SurveyFollowsNorth(const API_GeoLocation& first, double georefCartoNorth) {
         now.surveyPointPosition.y = ry;
     }
     if (TurnGeoref(now.geoReferenceData, georefCartoNorth) || surveyOff)
-        (void)ACAPI_GeoLocation_SetGeoLocation(&now);
+        return ACAPI_GeoLocation_SetGeoLocation(&now);
+    return NoError;
 }
 
 }  // namespace
@@ -123,10 +125,20 @@ GSErrCode SetNorthDegPlace(double northDeg, double georefCartoNorth) {
     // whatever it holds.
     if (err != NoError) {
         (void)ACAPI_GeoLocation_SetGeoLocation(&first);
-        SurveyFollowsNorth(first, std::nan(""));
+        (void)SurveyFollowsNorth(first, std::nan(""));
         return err;
     }
-    SurveyFollowsNorth(first, georefCartoNorth);
+    // A north whose survey point the host would not take is turned back: the
+    // project must not keep the one without the other.
+    const GSErrCode surveyErr = SurveyFollowsNorth(first, georefCartoNorth);
+    if (surveyErr != NoError) {
+        API_PlaceInfo back{};
+        if (ACAPI_GeoLocation_GetPlaceSets(&back) == NoError) {
+            back.north = first.placeInfo.north;
+            (void)ACAPI_GeoLocation_ChangePlaceSets(&back);
+        }
+        return surveyErr;
+    }
     return NoError;
 }
 

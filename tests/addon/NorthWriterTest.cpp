@@ -78,6 +78,11 @@ const WriteCase kWriteCases[] = {
          h.Fail("ACAPI_GeoLocation_ChangePlaceSets", kRefused);
      },
      82.1669, kRefused, 90.0, 0.0, 2, 1},
+    // The host takes the north but not the survey point: the north goes
+    // back, so that neither changes.
+    {"SurveyPointRefused",
+     [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_SetGeoLocation", kRefused); }, 82.1669, kRefused,
+     90.0, 0.0, 2, 2},
     {"PlaceUnreadable", [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_GetPlaceSets", kRefused); },
      82.1669, kRefused, 90.0, 0.0, 2, 0},
 };
