@@ -761,6 +761,8 @@ TEST(FaultSweep, NoSingleHostFailureLeavesTheProjectWrongOrTheUserUninformed) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            // A run that hangs ends its process, and the parent names the run.
+            alarm(300);
             close(fd[0]);
             FILE* out = fdopen(fd[1], "w");
             for (std::size_t i = w; i < cases.size(); i += workers) {
