@@ -289,7 +289,7 @@ void AzimoraPalette::Refresh(const azm::State* stored) {
     updating = true;
     // A value that the user is typing or dragging is never overwritten.
     if (!editPending && !dragging)
-        northEdit.SetValue(azm::ShownCartoNorth(state, north));
+        northEdit.SetValue(read ? azm::ShownCartoNorth(state, north) : 90.0);
     trueNorthCheck.SetState(state.trueNorthOn);
     // Outside the area true north cannot be switched on, but it can always
     // be switched off.
