@@ -22,15 +22,22 @@ std::map<std::string, OpenView> gViewByDb;
 namespace {
 
 constexpr short kMenuItem = 1;
-constexpr APIMenuCodeID kToggleMenuPosition = 5;
-constexpr APIMenuCodeID kPaletteMenuPosition = 12;
+// The toggle in the Options menu (Volby), the palette in Window › Palettes.
+constexpr APIMenuCodeID kToggleMenuPosition = MenuCode_Tools;
+constexpr APIMenuCodeID kPaletteMenuPosition = MenuCode_Palettes;
 // In the same menu as the toggle.
 constexpr APIMenuCodeID kGeorefMenuPosition = kToggleMenuPosition;
 constexpr GSResID kNameStrings = 32000;
-constexpr GSFlags kPaletteWindowFlags = 1015;
+// The palette serves every window that shows the project's north: all but
+// a selection-only state and the model comparison.
+constexpr GSFlags kPaletteWindowFlags =
+    API_PalEnabled_FloorPlan | API_PalEnabled_Section | API_PalEnabled_3D | API_PalEnabled_Detail |
+    API_PalEnabled_Layout | API_PalEnabled_Worksheet | API_PalEnabled_Elevation |
+    API_PalEnabled_InteriorElevation | API_PalEnabled_DocumentFrom3D;
+static_assert(kPaletteWindowFlags == 1015, "the palette's window flags");
 
 constexpr GSFlags kProjectEvents = APINotify_New | APINotify_NewAndReset | APINotify_Open |
-                                   APINotify_Close | APINotify_TeamworkChangesReceived |
+                                   APINotify_Close | APINotify_ReceiveChanges |
                                    APINotify_ChangeWindow;
 static_assert(kProjectEvents == 0x90027, "the project events the add-on follows");
 
@@ -154,7 +161,7 @@ void UpdateMenuCheck(const azm::State& stored) {
 void vexal::SetMenuCheck(short menuResID, bool checked, int itemIndex) {
     API_MenuItemRef ref{};
     ref.menuResID = menuResID;
-    ref.itemIndex = static_cast<short>(itemIndex);
+    ref.itemIndex = itemIndex;
     GSFlags flags = 0;
     if (ACAPI_MenuItem_GetMenuItemFlags(&ref, &flags, nullptr) != NoError)
         return;

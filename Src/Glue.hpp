@@ -93,7 +93,10 @@ struct OpenView {
 extern OpenView gView;
 extern std::map<std::string, OpenView> gViewByDb;
 
-// Window type, a blank and the GUID text of the database the window shows.
+// The window a view opens in or a window change names: the window type, and
+// for every window but the floor plan and the 3D window a blank and the GUID
+// text of the database it shows (sections, elevations, details, worksheets,
+// layouts).
 std::string DbKey(const API_WindowInfo& window);
 GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 param);
 GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent);

@@ -8,7 +8,7 @@
 // After the environment header, as the kit wants it.
 #include "ACAPinc.h"
 #include "DGModule.hpp"
-#include "DisplayDLL.hpp"
+#include "DGNativeContexts.hpp"
 #else
 #include "standin/ACAPI.hpp"
 #include "standin/DG.hpp"

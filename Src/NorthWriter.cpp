@@ -13,7 +13,18 @@ namespace {
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kNorthTolDeg = 1e-6;
 constexpr double kSurveyTol = 1e-6;
-constexpr Int32 kSunFromPlace = 1;
+
+// The projection's sun sits in the parameters of its kind of projection.
+const API_SunAngleSettings& SunOf(const API_3DProjectionInfo& info) {
+    return info.isPersp ? info.u.persp.sunAngSets : info.u.axono.sunAngSets;
+}
+API_SunAngleSettings& SunOf(API_3DProjectionInfo& info) {
+    return info.isPersp ? info.u.persp.sunAngSets : info.u.axono.sunAngSets;
+}
+
+bool FromPlace(const API_SunAngleSettings& sun) {
+    return sun.sunPosOpt == API_SunPosition_GivenByDate;
+}
 
 // Whether the host now holds north `northDeg`, compared as the two values
 // stand: the host is judged by what it reads back, not by what it answered.
@@ -152,7 +163,7 @@ bool CalcSun(const API_SunAngleSettings& sun, double& azimuth, double& altitude)
     place.hour = sun.hour;
     place.minute = sun.minute;
     place.second = sun.second;
-    place.sumTime = sun.sumTime;
+    place.sumTime = sun.summerTime;
     // Only asked, never written back: the project's own date stays.
     if (ACAPI_GeoLocation_CalcSunOnPlace(&place) != NoError)
         return false;
@@ -162,9 +173,10 @@ bool CalcSun(const API_SunAngleSettings& sun, double& azimuth, double& altitude)
 }
 
 bool SameSun(const API_SunAngleSettings& a, const API_SunAngleSettings& b) {
-    return a.sunMode == b.sunMode && a.sunAngXY == b.sunAngXY && a.sunAngZ == b.sunAngZ &&
-           a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second && a.sumTime == b.sumTime;
+    return a.sunPosOpt == b.sunPosOpt && a.sunAzimuth == b.sunAzimuth &&
+           a.sunAltitude == b.sunAltitude && a.year == b.year && a.month == b.month &&
+           a.day == b.day && a.hour == b.hour && a.minute == b.minute && a.second == b.second &&
+           a.summerTime == b.summerTime;
 }
 
 void RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldAzimuth,
@@ -175,26 +187,26 @@ void RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldA
     // Another kind of projection is another view; its sun is not ours to set.
     if (now.isPersp != before.isPersp)
         return;
-    API_SunAngleSettings sun = before.u.sunAngSets;
-    if (sun.sunMode == kSunFromPlace && now.u.sunAngSets.sunMode == kSunFromPlace)
+    API_SunAngleSettings sun = SunOf(before);
+    if (FromPlace(sun) && FromPlace(SunOf(now)))
         return;
-    if (sun.sunMode == kSunFromPlace && haveOldSun) {
+    if (FromPlace(sun) && haveOldSun) {
         // The host keeps the angles in radians or in degrees; recognise which
         // by comparing them with the sun computed at the old north.
-        const bool inRadians = std::fabs(sun.sunAngXY - oldAzimuth) < 1e-4 &&
-                               std::fabs(sun.sunAngZ - oldAltitude) < 1e-4;
-        const bool inDegrees = std::fabs(sun.sunAngXY - oldAzimuth / kDegToRad) < 0.01 &&
-                               std::fabs(sun.sunAngZ - oldAltitude / kDegToRad) < 0.01;
+        const bool inRadians = std::fabs(sun.sunAzimuth - oldAzimuth) < 1e-4 &&
+                               std::fabs(sun.sunAltitude - oldAltitude) < 1e-4;
+        const bool inDegrees = std::fabs(sun.sunAzimuth - oldAzimuth / kDegToRad) < 0.01 &&
+                               std::fabs(sun.sunAltitude - oldAltitude / kDegToRad) < 0.01;
         double azimuth = 0.0;
         double altitude = 0.0;
         if ((inRadians || inDegrees) && CalcSun(sun, azimuth, altitude)) {
-            sun.sunAngXY = inRadians ? azimuth : azimuth / kDegToRad;
-            sun.sunAngZ = inRadians ? altitude : altitude / kDegToRad;
+            sun.sunAzimuth = inRadians ? azimuth : azimuth / kDegToRad;
+            sun.sunAltitude = inRadians ? altitude : altitude / kDegToRad;
         }
     }
-    if (SameSun(now.u.sunAngSets, sun))
+    if (SameSun(SunOf(now), sun))
         return;
-    now.u.sunAngSets = sun;
+    SunOf(now) = sun;
     (void)ACAPI_View_Change3DProjectionSets(&now, nullptr);
 }
 
@@ -205,7 +217,7 @@ GSErrCode SetNorthDeg(double northDeg, double georefCartoNorth) {
     double oldAltitude = 0.0;
     bool haveOldSun = false;
     if (projectionKnown)
-        haveOldSun = CalcSun(snapshot.u.sunAngSets, oldAzimuth, oldAltitude);
+        haveOldSun = CalcSun(SunOf(snapshot), oldAzimuth, oldAltitude);
     const GSErrCode err = SetNorthDegPlace(northDeg, georefCartoNorth);
     if (projectionKnown)
         RestoreSun(snapshot, haveOldSun, oldAzimuth, oldAltitude);

@@ -58,7 +58,12 @@ void CurrentWindowChanged() {
 }  // namespace
 
 std::string DbKey(const API_WindowInfo& window) {
-    return std::to_string(static_cast<Int32>(window.typeID)) + " " + GuidText(window.databaseUnId);
+    const std::string type = std::to_string(static_cast<Int32>(window.typeID));
+    // The host tells its floor plan and its 3D window by their type alone;
+    // what their database id holds is not theirs to be known by.
+    if (window.typeID == APIWind_FloorPlanID || window.typeID == APIWind_3DModelID)
+        return type;
+    return type + " " + GuidText(window.databaseUnId.elemSetId);
 }
 
 GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent) {
@@ -89,7 +94,7 @@ GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 /*param*/) {
         case APINotify_New:
         case APINotify_NewAndReset:
         case APINotify_Open:
-        case APINotify_TeamworkChangesReceived:
+        case APINotify_ReceiveChanges:
             // The store may hold another project's records now.
             UpdateMenuCheck();
             RefreshPalette();

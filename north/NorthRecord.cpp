@@ -1,10 +1,12 @@
 #include "north/NorthRecord.hpp"
 
 #include <algorithm>
-#include <charconv>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <system_error>
+#include <cstdlib>
+#include <string>
 
 #include "geodesy/LocaleFree.hpp"
 
@@ -107,9 +109,8 @@ class Scanner {
 
     // The real after its sign. Its extent is found here, the longest prefix
     // that forms a real, so that a dangling exponent ("1e", "0x1p") stays in
-    // the input as strtod leaves it; from_chars then only rounds. It is given
-    // neither the sign (consumed already) nor the "0x" prefix, and never more
-    // than the real: libstdc++ 12 reads the hex exponent "p+-5" as -5.
+    // the input as strtod leaves it; Round then only rounds. It is given
+    // neither the sign (consumed already) nor more than the real.
     bool Unsigned(double& value, bool& finite) {
         bool hex = false;
         if (end_ - p_ >= 2 && p_[0] == '0' && (p_[1] == 'x' || p_[1] == 'X')) {
@@ -125,21 +126,42 @@ class Scanner {
         }
         const char* start = p_;
         const char* last = RealEnd(start, hex);
-        const std::chars_format format = hex ? std::chars_format::hex : std::chars_format::general;
-        const std::from_chars_result res = std::from_chars(start, last, value, format);
-        if (res.ptr != last ||
-            (res.ec != std::errc() && res.ec != std::errc::result_out_of_range)) {
+        bool outOfRange = false;
+        if (!Round(start, last, hex, value, outOfRange)) {
             return false;  // cannot happen for a well-formed real
         }
-        if (res.ec == std::errc::result_out_of_range) {
-            // strtod gives HUGE_VAL for too large a magnitude, and zero (or
-            // the nearest subnormal, which from_chars returns without error)
-            // for too small a one.
+        if (outOfRange) {
+            // scanf gives HUGE_VAL for too large a magnitude, and zero for
+            // too small a one (a subnormal result is kept as it is).
             finite = !AtLeastOne(start, last, hex);
             value = 0.0;
         }
         p_ = last;
         return true;
+    }
+
+    // The well-formed real in [start, last) (hex: its digits after "0x") to
+    // the nearest double, by strtod, which rounds as the platform's scanf
+    // does. The platform's C++ library may lack a floating-point from_chars
+    // (macOS's does), so strtod is given the decimal point of the locale in
+    // force instead of '.', and the result does not depend on the locale.
+    // outOfRange: the magnitude overflowed, or underflowed to zero.
+    static bool Round(const char* start, const char* last, bool hex, double& value,
+                      bool& outOfRange) {
+        const char* point = std::localeconv()->decimal_point;
+        std::string text = hex ? "0x" : "";
+        for (const char* q = start; q != last; ++q) {
+            if (*q == '.') {
+                text += point;
+            } else {
+                text += *q;
+            }
+        }
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtod(text.c_str(), &end);
+        outOfRange = errno == ERANGE && (std::isinf(value) || value == 0.0);
+        return end == text.c_str() + text.size();
     }
 
     // The end of the longest real from q on: digits with at most one point

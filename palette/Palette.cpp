@@ -45,6 +45,11 @@ constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::chrono::milliseconds kTypingPause(800);
 constexpr std::chrono::seconds kPollInterval(1);
+// The arrow's redraw while it is typed or dragged: what the old arrow covered
+// is erased, and the new one follows the hand at once, not at the next pass
+// of the event loop.
+constexpr bool kEraseFirst = true;
+constexpr bool kDrawAtOnce = true;
 // A view name longer than this many characters is cut to one less and "…".
 constexpr std::size_t kViewNameMax = 24;
 
@@ -64,9 +69,12 @@ const char* const kHelpText =
     "Sever neměnit nechá sever, jak je.";
 
 // Characters of a text: a surrogate pair is one character. Only the string
-// calls that the host's base library has: length, code unit, substring.
+// calls that the host's base library has: length, character (whose Layout is
+// the UTF-16 code unit), substring.
 bool PairAt(const GS::UniString& text, UIndex i) {
-    const auto unit = [&](UIndex k) { return static_cast<std::uint32_t>(text[k]); };
+    const auto unit = [&](UIndex k) {
+        return static_cast<std::uint32_t>(static_cast<GS::UniChar::Layout>(text[k]));
+    };
     return unit(i) >= 0xD800 && unit(i) <= 0xDBFF && i + 1 < text.GetLength() &&
            unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF;
 }
@@ -180,6 +188,9 @@ class AzimoraPalette : public DG::Palette,
     void UserItemUpdate(const DG::UserItemUpdateEvent& ev) override;
     void PanelCloseRequested(const DG::PanelCloseRequestEvent& ev, bool* accepted) override;
 
+    // Whether the window and every item it binds could be built: the
+    // framework reports a missing resource or item only so.
+    bool IsComplete() const;
     // `stored`, when given, is the state a north command has just left in
     // the project; otherwise the state is read.
     void Refresh(const azm::State* stored = nullptr);
@@ -230,6 +241,8 @@ AzimoraPalette::AzimoraPalette()
       helpButton(GetReference(), 9),
       iconItem(GetReference(), 10),
       versionText(GetReference(), 11) {
+    if (!IsComplete())
+        return;
     static const char* const kModeNames[] = {"Sever neměnit", "Kartografický sever",
                                              "Skutečný sever"};
     for (short entry = 1; entry <= 3; ++entry) {
@@ -245,6 +258,8 @@ AzimoraPalette::AzimoraPalette()
     northEdit.Attach(*this);
     trueNorthCheck.Attach(*this);
     arrow.Attach(*this);
+    // The drag follows the mouse between the press and the release.
+    arrow.EnableMouseMoveEvent();
     Refresh();
     EnableIdleEvent(false);
     BeginEventProcessing();
@@ -258,6 +273,13 @@ AzimoraPalette::~AzimoraPalette() {
     trueNorthCheck.Detach(*this);
     northEdit.Detach(*this);
     Detach(*this);
+}
+
+bool AzimoraPalette::IsComplete() const {
+    return IsValid() && convergenceText.IsValid() && northEdit.IsValid() &&
+           trueNorthCheck.IsValid() && arrow.IsValid() && viewText.IsValid() &&
+           viewModePopUp.IsValid() && helpButton.IsValid() && iconItem.IsValid() &&
+           versionText.IsValid();
 }
 
 std::string AzimoraPalette::Key(const API_PlaceInfo& place) {
@@ -357,7 +379,7 @@ void AzimoraPalette::UpdateTrueText() {
 }
 
 void AzimoraPalette::Show() {
-    DG::ModelessBase::Show(-32768);
+    DG::ModelessBase::Show(DG::ModelessBase::First);
     vexal::SetMenuCheck(kPaletteMenuResID, true, 1);
 }
 
@@ -405,7 +427,7 @@ void AzimoraPalette::RealEditChanged(const DG::RealEditChangeEvent&) {
     editPending = true;
     editTime = azm::palette::Now();
     UpdateTrueText();
-    arrow.Redraw(true, false);
+    arrow.Redraw(kEraseFirst, kDrawAtOnce);
 }
 
 void AzimoraPalette::ButtonClicked(const DG::ButtonClickEvent&) {
@@ -474,7 +496,7 @@ void AzimoraPalette::DragTo(const DG::Point& point) {
     northEdit.SetValue(AngleAt(point));
     updating = false;
     UpdateTrueText();
-    arrow.Redraw(true, false);
+    arrow.Redraw(kEraseFirst, kDrawAtOnce);
 }
 
 double AzimoraPalette::AngleAt(const DG::Point& point) const {
@@ -503,9 +525,15 @@ Int32 PaletteRefId() {
 }
 
 void ShowPalette() {
+    const char* const kFailed = "vexal. Azimora: paletu se nepodařilo otevřít.";
     try {
         if (gPalette == nullptr) {
             AzimoraPalette* created = new AzimoraPalette();
+            if (!created->IsComplete()) {
+                delete created;
+                Report(kFailed, false);
+                return;
+            }
             gPalette = created;
         }
         gPalette->Refresh();
@@ -514,7 +542,8 @@ void ShowPalette() {
             gPalette->KeepInScreen();
         gPalette->BringToFront();
     } catch (...) {
-        Report("vexal. Azimora: paletu se nepodařilo otevřít.", false);
+        // Out of memory: the framework itself throws nothing.
+        Report(kFailed, false);
     }
 }
 

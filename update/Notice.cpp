@@ -18,7 +18,9 @@ enum Item : short {
     kHintText = 5,
 };
 
-constexpr DG::Font::Style kLinkStyle = static_cast<DG::Font::Style>(0x30);
+// A link looks like one: underlined (a style value, not a bit to combine) in
+// the link colour.
+constexpr DG::Font::Style kLinkStyle = DG::Font::Underline;
 
 std::string Text(const char* text) {
     return text != nullptr ? std::string(text) : std::string();
@@ -34,6 +36,8 @@ Dialog::Dialog(const std::string& version)
       rememberButton(GetReference(), kRememberButton),
       messageText(GetReference(), kMessageText),
       hintText(GetReference(), kHintText) {
+    if (!IsComplete())
+        return;
     const Config& config = S().config;
     messageText.SetText(U("Je k dispozici nová verze " + version + " doplňku " +
                           Text(config.displayName) + " (máte " + Text(config.currentVersion) +
@@ -46,6 +50,11 @@ Dialog::Dialog(const std::string& version)
     dismissButton.Attach(*this);
     rememberButton.Attach(*this);
     linkText.Attach(*this);
+}
+
+bool Dialog::IsComplete() const {
+    return IsValid() && dismissButton.IsValid() && linkText.IsValid() &&
+           rememberButton.IsValid() && messageText.IsValid() && hintText.IsValid();
 }
 
 Dialog::~Dialog() {
@@ -75,12 +84,14 @@ GSErrCode ShowNotice(GSHandle /*params*/, GSPtr /*resultData*/, bool /*silentMod
         return NoError;
     try {
         Dialog dialog(version);
+        // A notice that cannot be built shows nothing.
+        if (!dialog.IsComplete())
+            return NoError;
         dialog.Invoke();
         if (dialog.acknowledged && s.config.saveAnnounced != nullptr)
             s.config.saveAnnounced(version);
     } catch (...) {
-        // A notice that cannot be built (or a framework that throws while it
-        // runs) shows nothing; the host never sees the exception.
+        // Out of memory for a text: no notice; the host never sees it.
     }
     return NoError;
 }

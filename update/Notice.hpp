@@ -16,6 +16,9 @@ class Dialog : public DG::ModalDialog,
     explicit Dialog(const std::string& version);
     ~Dialog() override;
 
+    // Whether the dialog and every item it binds could be built.
+    bool IsComplete() const;
+
     void ButtonClicked(const DG::ButtonClickEvent& ev) override;
     void StaticTextClicked(const DG::StaticTextClickEvent& ev) override;
 

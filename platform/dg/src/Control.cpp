@@ -176,7 +176,9 @@ bool Inside(const ItemState& st, short x, short y) {
 Outcome MouseInside(ItemState* item, int kind, short x, short y) {
     item->mouseInside = true;
     item->lastMouse = DG::Point(x, y);
-    NotifyMouse(item, kind, DG::Point(x, y));
+    // The framework sends moves only to an item that asked for them.
+    if (kind != 1 || item->mouseMoves)
+        NotifyMouse(item, kind, DG::Point(x, y));
     return Delivered();
 }
 

@@ -215,13 +215,12 @@ Window* CreateWindow(Panel* panel, GSResModule module, short resId, GSResModule 
     if (gFailure.armed && (gFailure.resId == 0 || gFailure.resId == resId)) {
         gFailure.armed = false;
         if (gFailure.atItem == 0)
-            throw Exception("dialog resource " + std::to_string(resId) +
-                            " could not be opened (simulated failure)");
+            return nullptr;  // the resource could not be opened
         failAtItem = gFailure.atItem;
     }
     const auto* res = static_cast<const nlohmann::json*>(DialogResource(module, resId));
     if (res == nullptr)
-        throw Exception("no dialog resource " + std::to_string(resId));
+        return nullptr;
     auto w = std::make_unique<Window>();
     try {
         w->kind = kind;
@@ -263,8 +262,8 @@ Window* CreateWindow(Panel* panel, GSResModule module, short resId, GSResModule 
             }
             w->items.emplace(st.id, std::move(st));
         }
-    } catch (const nlohmann::json::exception& e) {
-        throw Exception("dialog resource " + std::to_string(resId) + " is malformed: " + e.what());
+    } catch (const nlohmann::json::exception&) {
+        return nullptr;  // a malformed resource
     }
     w->serial = gNextSerial++;
     Window* raw = w.release();
@@ -323,6 +322,13 @@ void SendUserItemUpdate(Window* window, short item, cairo_t* cr) {
     auto again = w->items.find(item);
     if (again == w->items.end())
         return;
+    if (again->second.keepDrawing && again->second.lastDrawing) {
+        // Not erased: the old shapes are still there, under the new ones.
+        std::vector<dgsim::Shape> shapes = std::move(again->second.lastDrawing->shapes);
+        shapes.insert(shapes.end(), target.drawing.shapes.begin(), target.drawing.shapes.end());
+        target.drawing.shapes = std::move(shapes);
+    }
+    again->second.keepDrawing = false;
     again->second.lastDrawing = std::move(target.drawing);
     again->second.updates++;
     again->second.dirty = false;
@@ -496,9 +502,6 @@ using namespace detail;
 
 // ----------------------------------------------------------------- basics
 
-Exception::Exception(const std::string& what) : std::runtime_error(what) {}
-Exception::~Exception() = default;
-
 Icon::Icon(GSResModule resModule, Int32 resId)
     : module(resModule), id(resId), valid(!IconFile(resModule, resId).empty()) {}
 
@@ -587,6 +590,10 @@ void Panel::DisableItems() {
 void Panel::EnableItems() {
     if (window != nullptr)
         window->itemsDisabled = false;
+}
+
+bool Panel::IsValid() const {
+    return window != nullptr;
 }
 
 short Panel::GetResourceId() const {
@@ -725,7 +732,7 @@ ModalDialog::ModalResponse ModalDialog::GetResult() const {
     return GetWindow() != nullptr && GetWindow()->response == Accept ? Accept : Cancel;
 }
 
-short InformationAlert(const GS::UniString& largeText, const GS::UniString& smallText,
+AlertResponse InformationAlert(const GS::UniString& largeText, const GS::UniString& smallText,
                        const GS::UniString& button1Text, const GS::UniString& button2Text,
                        const GS::UniString& button3Text) {
     dgsim::ModalRecord shown;
@@ -741,7 +748,7 @@ short InformationAlert(const GS::UniString& largeText, const GS::UniString& smal
     if (!answer.empty() && answer.front() >= 1 && answer.front() <= short(shown.buttons.size()))
         result = answer.front();
     SetModalResult(index, result);
-    return result;
+    return AlertResponse(result);
 }
 
 // ------------------------------------------------------------------ items
@@ -751,19 +758,19 @@ ItemBase::~ItemBase() = default;
 Item::Item(const Panel& panel, short item) : Item(panel, item, "") {}
 
 Item::Item(const Panel& panel, short item, const char* kinds) {
+    // An item that cannot be bound stays invalid (IsValid) and does nothing:
+    // no window, no such item, one of another kind, or a simulated failure.
     Window* w = panel.GetWindow();
     if (w == nullptr)
-        throw Exception("item " + std::to_string(item) + " of a window that does not exist");
+        return;
     auto it = w->items.find(item);
     if (it == w->items.end())
-        throw Exception("dialog resource " + std::to_string(w->resId) + " has no item " +
-                        std::to_string(item));
+        return;
     if (kinds[0] != '\0' && !KindIn(it->second.kind, kinds))
-        throw Exception("item " + std::to_string(item) + " of dialog resource " +
-                        std::to_string(w->resId) + " is a " + it->second.kind + ", not a " + kinds);
+        return;
     if (w->failAtItem == item) {
         w->failAtItem = 0;
-        throw Exception("item " + std::to_string(item) + " could not be bound (simulated failure)");
+        return;
     }
     auto* l = new ItemLink;
     l->window = w;
@@ -787,6 +794,10 @@ ItemState* StateOf(const ItemBase* item) {
     return item->GetItemLink() != nullptr ? item->GetItemLink()->State() : nullptr;
 }
 }  // namespace
+
+bool Item::IsValid() const {
+    return link != nullptr;
+}
 
 short Item::GetId() const {
     return link != nullptr ? link->id : 0;
@@ -880,7 +891,8 @@ Icon ItemIconProperty::GetIcon() const {
 StaticText::StaticText(const Panel& panel, short item) : StaticText(panel, item, kStaticKinds) {}
 StaticText::StaticText(const Panel& panel, short item, const char* kinds)
     : Item(panel, item, kinds) {
-    link->staticText = this;
+    if (link != nullptr)
+        link->staticText = this;
 }
 StaticText::~StaticText() = default;
 void StaticText::Attach(StaticTextObserver& observer) {
@@ -900,7 +912,8 @@ RightText::RightText(const Panel& panel, short item) : StaticText(panel, item, "
 RightText::~RightText() = default;
 
 RealEdit::RealEdit(const Panel& panel, short item) : Item(panel, item, "RealEdit") {
-    link->edit = this;
+    if (link != nullptr)
+        link->edit = this;
 }
 RealEdit::~RealEdit() = default;
 void RealEdit::SetValue(double value) {
@@ -931,7 +944,8 @@ TextEdit::TextEdit(const Panel& panel, short item) : Item(panel, item, "TextEdit
 TextEdit::~TextEdit() = default;
 
 CheckItem::CheckItem(const Panel& panel, short item, const char* kinds) : Item(panel, item, kinds) {
-    link->check = this;
+    if (link != nullptr)
+        link->check = this;
 }
 CheckItem::~CheckItem() = default;
 void CheckItem::SetState(bool checked) {
@@ -958,17 +972,24 @@ CheckBox::CheckBox(const Panel& panel, short item) : CheckItem(panel, item, "Che
 CheckBox::~CheckBox() = default;
 
 UserItem::UserItem(const Panel& panel, short item) : Item(panel, item, "UserItem") {
-    link->userItem = this;
+    if (link != nullptr)
+        link->userItem = this;
 }
 UserItem::~UserItem() = default;
-void UserItem::Redraw(bool immediately, bool) {
+void UserItem::Redraw(bool erase, bool displayImmediately) {
     ItemState* st = StateOf(this);
     if (st == nullptr)
         return;
     st->dirty = true;
+    // Without erasing, the next drawing goes over what the item shows.
+    st->keepDrawing = !erase;
     Window* w = link->window;
-    if (immediately && w->visible)
+    if (displayImmediately && w->visible)
         SendUserItemUpdate(w, st->id, nullptr);
+}
+void UserItem::EnableMouseMoveEvent() {
+    if (ItemState* st = StateOf(this))
+        st->mouseMoves = true;
 }
 void UserItem::Attach(UserItemObserver& observer) {
     if (link != nullptr)
@@ -980,7 +1001,8 @@ void UserItem::Detach(UserItemObserver& observer) {
 }
 
 PopUp::PopUp(const Panel& panel, short item) : Item(panel, item, "PopUp") {
-    link->popUp = this;
+    if (link != nullptr)
+        link->popUp = this;
 }
 PopUp::~PopUp() = default;
 bool PopUp::AppendItem() {
@@ -1020,7 +1042,8 @@ void PopUp::Detach(PopUpObserver& observer) {
 
 ButtonItem::ButtonItem(const Panel& panel, short item, const char* kinds)
     : Item(panel, item, kinds) {
-    link->button = this;
+    if (link != nullptr)
+        link->button = this;
 }
 ButtonItem::~ButtonItem() = default;
 void ButtonItem::Attach(ButtonItemObserver& observer) {

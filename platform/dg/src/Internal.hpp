@@ -96,6 +96,8 @@ struct ItemState {
     // user items: mouse state and drawings
     bool mouseInside = false;
     Point lastMouse;
+    bool mouseMoves = false;   // EnableMouseMoveEvent was called
+    bool keepDrawing = false;  // the next update draws over the last drawing (no erase)
     std::optional<dgsim::Drawing> lastDrawing;
     int updates = 0;
 

@@ -8,18 +8,24 @@
 #include "standin/GSRoot.hpp"
 
 // ---------------------------------------------------------------- error codes
-constexpr GSErrCode APIERR_GENERAL = -2130313215;                   // unspecified failure
-constexpr GSErrCode APIERR_MEMFULL = -2130313214;                   // out of memory
-constexpr GSErrCode APIERR_BADPARS = -2130313211;                   // bad parameters
-constexpr GSErrCode APIERR_NOPLAN = -2130313200;                    // no project open
-constexpr GSErrCode APIERR_BADID = -2130313196;                     // unknown identifier / record
-constexpr GSErrCode APIERR_NOACCESSRIGHT = -2130313080;             // not reserved in Teamwork
-constexpr GSErrCode APIERR_NOTEDITABLE = -2130313009;               // may not be changed now
-constexpr GSErrCode APIERR_NOMODULEDATA = -2130312811;              // no add-on record of that name
-constexpr GSErrCode APIERR_REFUSEDCMD = -2130313120;                // refused in this situation
-constexpr GSErrCode APIERR_MODULNOTINSTALLED = -2130313104;         // no add-on with that module id
-constexpr GSErrCode APIERR_MODULCMDNOTSUPPORTED = -2130313103;      // command not served
-constexpr GSErrCode APIERR_MODULCMDVERSNOTSUPPORTED = -2130313102;  // command version not served
+// The API's codes are offsets from the API module's error base, as in the kit.
+constexpr Int32 API_ModuleId = 262;
+constexpr Int32 APIErrorStart = GS::ErrorFlagMask | (API_ModuleId << 16);
+
+enum APIErrCodes : Int32 {
+    APIERR_GENERAL = APIErrorStart + 1,                      // unspecified failure
+    APIERR_MEMFULL = APIErrorStart + 2,                      // out of memory
+    APIERR_BADID = APIErrorStart + 101,                      // unknown identifier / record
+    APIERR_BADPARS = APIErrorStart + 104,                    // bad parameters
+    APIERR_NOPLAN = APIErrorStart + 203,                     // no project open
+    APIERR_NOTEDITABLE = APIErrorStart + 207,                // may not be changed now
+    APIERR_NOACCESSRIGHT = APIErrorStart + 307,              // not reserved in Teamwork
+    APIERR_MODULNOTINSTALLED = APIErrorStart + 401,          // no add-on with that module id
+    APIERR_MODULCMDNOTSUPPORTED = APIErrorStart + 403,       // command not served
+    APIERR_MODULCMDVERSNOTSUPPORTED = APIErrorStart + 404,   // command version not served
+    APIERR_NOMODULEDATA = APIErrorStart + 405,               // no add-on data record of that name
+    APIERR_REFUSEDCMD = APIErrorStart + 904,                 // refused in this situation
+};
 
 // ---------------------------------------------------------------------- GUIDs
 struct API_Guid {
@@ -55,14 +61,16 @@ inline bool operator!=(const API_Guid& a, const API_Guid& b) {
     return !(a == b);
 }
 
+inline constexpr API_Guid APINULLGuid = {0, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0}};
+
 constexpr Int32 API_UniLongNameLen = 256;
 
 // ------------------------------------------------------------ life cycle
 enum API_AddonType : Int32 {
-    APIAddon_Unknown = 0,
+    APIAddon_DontRegister = 0,
     APIAddon_Normal = 1,
     APIAddon_Preload = 2,
-    APIAddon_DontRegister = 3,
+    APIAddon_Unknown = 9999,
 };
 
 struct API_AddOnInfo {
@@ -93,21 +101,43 @@ GSResModule ACAPI_GetOwnResModule(void);
 void ACAPI_KeepInMemory(bool keepIt);
 
 // ---------------------------------------------------------------------- menus
-using APIMenuCodeID = Int32;  // where the host places a menu command (5, 12, ...)
+// Where the host places a menu command.
+enum APIMenuCodeID : Int32 {
+    MenuCode_UserDef = 0,
+    MenuCode_File = 1,
+    MenuCode_Edit1 = 2,
+    MenuCode_Edit2 = 3,
+    MenuCode_Edit3 = 4,
+    MenuCode_Tools = 5,  // the Options menu
+    MenuCode_Options1 = 6,
+    MenuCode_Options2 = 7,
+    MenuCode_Image = 8,
+    MenuCode_Calculate = 9,
+    MenuCode_TeamWork = 10,
+    MenuCode_Display = 11,
+    MenuCode_Palettes = 12,  // Window › Palettes
+    MenuCode_Extras = 13,
+    MenuCode_Hotlink = 14,
+    MenuCode_GDLObjects = 15,
+    MenuCode_3DView = 16,
+    MenuCode_DocExtras = 17,
+    MenuCode_Interoperability = 18,
+    MenuCode_ModelCheck = 19,
+};
 
 struct API_MenuItemRef {
     short menuResID;
-    short itemIndex;
-    Int32 filler;
+    short filler_1;
+    Int32 itemIndex;
+    Int32 filler_2[2];
 };
 
 struct API_MenuParams {
     API_MenuItemRef menuItemRef;
-    Int32 filler[2];
 };
 
-constexpr GSFlags API_MenuItemChecked = 0x0002;
-constexpr GSFlags API_MenuItemDisabled = 0x0004;
+constexpr GSFlags API_MenuItemDisabled = 0x00000001;
+constexpr GSFlags API_MenuItemChecked = 0x00000002;
 
 using APIMenuCommandProc = GSErrCode(const API_MenuParams* menuParams);
 
@@ -128,7 +158,7 @@ enum API_NotifyEventID : Int32 {
     APINotify_Save = 0x00000010,
     APINotify_Close = 0x00000020,
     APINotify_Quit = 0x00000040,
-    APINotify_TeamworkChangesReceived = 0x00010000,
+    APINotify_ReceiveChanges = 0x00010000,
     APINotify_ChangeWindow = 0x00080000,
 };
 
@@ -139,24 +169,49 @@ GSErrCode ACAPI_ProjectOperation_CatchProjectEvent(GSFlags eventTypes,
 
 // ------------------------------------------------- windows and the View Map
 enum API_WindowTypeID : Int32 {
+    API_ZombieWindowID = 0,
     APIWind_FloorPlanID = 1,
     APIWind_SectionID = 2,
     APIWind_DetailID = 3,
     APIWind_3DModelID = 4,
     APIWind_LayoutID = 5,
     APIWind_DrawingID = 6,
-    APIWind_ElevationID = 7,
-    APIWind_InteriorElevationID = 8,
-    APIWind_WorksheetID = 9,
-    APIWind_DocumentFrom3DID = 10,
+    APIWind_MyTextID = 7,
+    APIWind_MyDrawID = 8,
+    APIWind_MasterLayoutID = 9,
+    APIWind_ElevationID = 10,
+    APIWind_InteriorElevationID = 11,
+    APIWind_WorksheetID = 12,
+    APIWind_ReportID = 13,
+    APIWind_DocumentFrom3DID = 14,
 };
+
+// A database by its unique id. The floor plan and the 3D model are told by
+// the window type alone; every other database by this id.
+struct API_DatabaseUnId {
+    API_Guid elemSetId;
+};
+inline bool operator==(const API_DatabaseUnId& a, const API_DatabaseUnId& b) {
+    return a.elemSetId == b.elemSetId;
+}
+inline bool operator!=(const API_DatabaseUnId& a, const API_DatabaseUnId& b) {
+    return !(a == b);
+}
 
 struct API_WindowInfo {
     API_WindowTypeID typeID;
     Int32 index;
-    API_Guid databaseUnId;  // the database the window shows
-    GS::IntPtr drawingWindowRef;
+    API_DatabaseUnId databaseUnId;  // the database the window shows
+    API_DatabaseUnId masterLayoutUnId;
+    GS::uchar_t title[API_UniLongNameLen];
+    GS::uchar_t name[API_UniLongNameLen];
+    GS::uchar_t ref[API_UniLongNameLen];
+    API_Guid linkedElement;
+    API_DatabaseUnId linkedDatabaseUnId;
+    Int32 linkedSegmentMemoIndex;
+    Int32 filler_1[3];
 };
+using API_DatabaseInfo = API_WindowInfo;
 
 enum API_NavigatorMapID : Int32 {
     API_UndefinedMap = 0,
@@ -169,10 +224,11 @@ enum API_NavigatorMapID : Int32 {
 
 struct API_NavigatorItem {
     GS::uchar_t uName[API_UniLongNameLen];  // the name as the View Map shows it
-    GS::uchar_t uiId[API_UniLongNameLen];
+    GS::uchar_t uAutoTextedName[API_UniLongNameLen];
+    char uiId[128];
     API_Guid guid;
+    API_DatabaseInfo db;  // the database (window) the item opens
     API_NavigatorMapID mapId;
-    API_WindowInfo db;  // the window the item opens
 };
 
 enum API_NotifyViewEventID : Int32 {
@@ -180,6 +236,8 @@ enum API_NotifyViewEventID : Int32 {
     APINotifyView_Modified = 0x0002,
     APINotifyView_Deleted = 0x0004,
     APINotifyView_Opened = 0x0008,
+    APINotifyView_Begin = 0x0010,
+    APINotifyView_End = 0x0020,
 };
 
 struct API_NotifyViewEventType {
@@ -206,42 +264,66 @@ enum API_PaletteMessageID : Int32 {
     APIPalMsg_IsPaletteVisible = 7,
 };
 
+// Where a palette may be used (ACAPI_RegisterModelessWindow's control flags).
+constexpr GSFlags API_PalEnabled_FloorPlan = 0x00000001;
+constexpr GSFlags API_PalEnabled_Section = 0x00000002;
+constexpr GSFlags API_PalEnabled_3D = 0x00000004;
+constexpr GSFlags API_PalEnabled_SelOnly = 0x00000008;
+constexpr GSFlags API_PalEnabled_Detail = 0x00000010;
+constexpr GSFlags API_PalEnabled_Layout = 0x00000020;
+constexpr GSFlags API_PalEnabled_Worksheet = 0x00000040;
+constexpr GSFlags API_PalEnabled_Elevation = 0x00000080;
+constexpr GSFlags API_PalEnabled_InteriorElevation = 0x00000100;
+constexpr GSFlags API_PalEnabled_DocumentFrom3D = 0x00000200;
+constexpr GSFlags API_PalEnabled_ModelCompare = 0x00000400;
+
 using APIPaletteControlCallBackProc = GSErrCode(Int32 referenceID, API_PaletteMessageID messageID,
                                                 GS::IntPtr param);
 
 GSErrCode ACAPI_RegisterModelessWindow(Int32 referenceID,
                                        APIPaletteControlCallBackProc* callBackProc,
-                                       GSFlags controlFlags, const API_Guid& paletteGuid);
+                                       GSFlags controlFlags,
+                                       const API_Guid& paletteGuid = APINULLGuid);
 GSErrCode ACAPI_UnregisterModelessWindow(Int32 referenceID);
 
 // ------------------------------------------------------------ add-on data store
 struct API_ModulData {
     Int32 dataVersion;
     unsigned short platformSign;
+    short filler_1;
     GSHandle dataHdl;
-    Int32 filler[8];
+    Int32 filler_2[11];
 };
 
-GSErrCode ACAPI_ModulData_Get(API_ModulData* info, const GS::UniString& modulName);
-GSErrCode ACAPI_ModulData_Store(const API_ModulData* info, const GS::UniString& modulName);
-GSErrCode ACAPI_ModulData_Delete(const GS::UniString& modulName);
+// A record that is not there: APIERR_NOMODULEDATA.
+GSErrCode ACAPI_ModulData_Get(API_ModulData* info, const GS::UniString& modulName = "");
+GSErrCode ACAPI_ModulData_Store(const API_ModulData* info, const GS::UniString& modulName = "");
+GSErrCode ACAPI_ModulData_Delete(const GS::UniString& modulName = "");
 
 // --------------------------------------------------------- location, north, sun
 // Angles in radians (north, sun azimuth and altitude), latitude and longitude
 // in degrees.
+enum API_NorthUnitID : Int32 { API_NorthUnit_Default = 0 };
+enum API_AltitudeUnitID : Int32 { API_AltitudeUnit_Default = 0 };
+enum API_LongLatUnitID : Int32 { API_LongLatUnit_Default = 0 };
+
 struct API_PlaceInfo {
+    short filler_0;
     bool sumTime;  // daylight saving in force
-    bool filler_1[3];
-    short year, month, day, hour, minute, second;
-    Int32 timeZoneInMinutes;
-    Int32 timeZoneOffset;
+    bool filler_1;
+    unsigned short year, month, day, hour, minute, second;
     double longitude;
     double latitude;
     double altitude;
     double north;     // direction of north on the plan, counter-clockwise from +x
-    double sunAngZ;   // sun altitude above the horizon
     double sunAngXY;  // sun azimuth on the plan, counter-clockwise from +x
-    Int32 filler_2[4];
+    double sunAngZ;   // sun altitude above the horizon
+    API_NorthUnitID northUnit;
+    API_AltitudeUnitID altitudeUnit;
+    API_LongLatUnitID longLatUnit;
+    short timeZoneInMinutes;
+    short timeZoneOffset;
+    Int32 filler_3[2];
 };
 
 struct API_Coord3D {
@@ -271,36 +353,76 @@ struct API_GeoLocation {
 
 GSErrCode ACAPI_GeoLocation_GetPlaceSets(API_PlaceInfo* placeInfo);
 GSErrCode ACAPI_GeoLocation_ChangePlaceSets(API_PlaceInfo* placeInfo);
-// `interactive` points to a bool: true when the host may ask the user itself.
-GSErrCode ACAPI_GeoLocation_CanChangePlaceSets(bool* interactive);
+// `withDialog` points to a bool: true when the host may ask the user itself.
+// A location that may not be changed: APIERR_NOTEDITABLE.
+GSErrCode ACAPI_GeoLocation_CanChangePlaceSets(bool* withDialog);
 GSErrCode ACAPI_GeoLocation_CalcSunOnPlace(API_PlaceInfo* placeInfo);
 GSErrCode ACAPI_GeoLocation_GetGeoLocation(API_GeoLocation* geoLocation);
 GSErrCode ACAPI_GeoLocation_SetGeoLocation(API_GeoLocation* geoLocation);
 
 // ------------------------------------------------------------ 3D view settings
+enum API_SunAngleSettings_SunPositionOption : Int32 {
+    API_SunPosition_GivenByAngles = 0,
+    // the host derives the sun from the project's location, date and time
+    API_SunPosition_GivenByDate = 1,
+};
+
 struct API_SunAngleSettings {
-    double sunAngXY;  // azimuth
-    double sunAngZ;   // altitude
-    Int32 sunMode;    // 1: the host derives the sun from location, date and time
-    short year, month, day, hour, minute, second;
-    bool sumTime;
+    double sunAzimuth;
+    double sunAltitude;
+    API_SunAngleSettings_SunPositionOption sunPosOpt;
+    unsigned short year, month, day, hour, minute, second;
+    bool summerTime;
+    bool filler;
 };
 
-struct API_3DProjectionParams {
-    double viewConeAngle;
-    double cameraAzimuth;
+struct API_Coord {
+    double x, y;
+};
+
+struct API_AxonoPars {
+    double azimuth;
     API_SunAngleSettings sunAngSets;
+    short projMod;
+    short filler_1;
+    Int32 filler_2;
+    double tranmat[12];
+    double invtranmat[12];
+    double filler_3[8];
 };
 
+struct API_PerspPars {
+    double azimuth;
+    API_SunAngleSettings sunAngSets;
+    double viewCone;
+    double rollAngle;
+    double distance;
+    double cameraZ;
+    double targetZ;
+    bool isTwoPointPersp;
+    bool filler_0[7];
+    double filler_1[7];
+    API_Coord pos;
+    API_Coord target;
+    double filler_2[8];
+};
+
+// The sun is in the parameters of the projection in force: u.persp when
+// isPersp, else u.axono.
 struct API_3DProjectionInfo {
     bool isPersp;  // perspective (true) or parallel projection
-    bool filler_1[7];
-    API_3DProjectionParams u;
+    char filler_1[7];
+    API_Guid camGuid;
+    API_Guid actCamSet;
+    union {
+        API_PerspPars persp;
+        API_AxonoPars axono;
+    } u;
 };
 
 GSErrCode ACAPI_View_Get3DProjectionSets(API_3DProjectionInfo* projectionInfo);
 GSErrCode ACAPI_View_Change3DProjectionSets(API_3DProjectionInfo* projectionInfo,
-                                            bool* changed = nullptr);
+                                            bool* switchOnlyAxonoOrPersp = nullptr);
 
 // ------------------------------------------------------------- report window
 // Writes a line to the report window; withDial also brings it up in an alert.
@@ -308,12 +430,12 @@ void ACAPI_WriteReport(const GS::UniString& format, bool withDial, ...);
 
 // ------------------------------------------------------- add-on communication
 struct API_ModulID {
-    UInt32 developerID;
-    UInt32 localID;
+    GSType developerID;
+    GSType localID;
 };
 
 using APIModulCommandProc = GSErrCode(GSHandle params, GSPtr resultData, bool silentMode);
-using APICommandCallBackProc = void(GSHandle* params, GSErrCode returnCode);
+using APICommandCallBackProc = void(GSHandle* paramsHandle, GSPtr resultData, GSErrCode returnCode);
 
 GSErrCode ACAPI_AddOnAddOnCommunication_RegisterSupportedService(GSType cmdID, Int32 cmdVersion);
 GSErrCode ACAPI_AddOnIntegration_InstallModulCommandHandler(GSType cmdID, Int32 cmdVersion,

@@ -15,13 +15,14 @@
 // - a modeless window receives events between BeginEventProcessing and
 //   EndEventProcessing; a modal dialog runs in Invoke until a close request;
 // - pop-up entries are numbered from 1;
+// - a user item gets mouse-move events only after EnableMouseMoveEvent;
 // - everything runs on the host's main thread.
 //
-// A window or item constructor throws DG::Exception when the resource or the
-// item it names is missing or of another kind.
+// The framework throws nothing. A window whose resource cannot be read is not
+// valid (Panel::IsValid), nor is an item whose number is missing from it or
+// names another kind (Item::IsValid); calls on either do nothing.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
 #include "standin/GSRoot.hpp"
@@ -45,13 +46,6 @@ struct ObserverLinks;
 struct DrawTarget;
 }  // namespace detail
 
-// What the framework throws when a window or an item cannot be built.
-class DG_DLL_EXPORT Exception : public std::runtime_error {
-  public:
-    explicit Exception(const std::string& what);
-    ~Exception() override;
-};
-
 // A position in an item's pixels, 16-bit, origin at its top left, y downwards.
 class DG_DLL_EXPORT Point {
   public:
@@ -71,13 +65,16 @@ class DG_DLL_EXPORT Point {
 };
 
 namespace Font {
-// Style bits of an item's font; the size and face come from the resource.
-// Bold and underlined together (0x30) is how the framework shows a link.
-enum Style : UInt16 {
+// The style of an item's font: one value, not bits to combine (Bold and
+// Italic do not make Underline). The size and face come from the resource.
+enum Style {
     Plain = 0x0000,
     Bold = 0x0010,
-    Underline = 0x0020,
-    Italic = 0x0040,
+    Italic = 0x0020,
+    Underline = 0x0030,
+    Shadow = 0x0040,
+    Outline = 0x0050,
+    DefaultStyle = -1,
 };
 }  // namespace Font
 
@@ -316,6 +313,9 @@ class DG_DLL_EXPORT Panel {
     void Attach(PanelObserver& observer);
     void Detach(PanelObserver& observer);
 
+    // False when the window could not be built from its resource.
+    bool IsValid() const;
+
     void DisableItems();
     void EnableItems();
 
@@ -357,10 +357,13 @@ class DG_DLL_EXPORT ModelessBase : public Dialog {
   public:
     ~ModelessBase() override;
 
+    // Where Show puts the window among the others.
+    enum { First = -32768, Last = -32766 };
+
     void BeginEventProcessing();
     void EndEventProcessing();
 
-    void Show(short refDialogId = -32768);
+    void Show(short refDialId = First);
     void Hide();
     bool IsVisible() const;
     void BringToFront();
@@ -396,9 +399,11 @@ class DG_DLL_EXPORT ModalDialog : public Dialog {
     ModalResponse GetResult() const;
 };
 
+enum AlertResponse { Accept = 1, Cancel = 2, Third = 3 };
+
 // A modal alert with a heading, a text and up to three buttons (empty texts
-// are no buttons). Returns the number (from 1) of the button that closed it.
-DG_DLL_EXPORT short InformationAlert(const GS::UniString& largeText, const GS::UniString& smallText,
+// are no buttons). Returns the button that closed it (Accept: the first).
+DG_DLL_EXPORT AlertResponse InformationAlert(const GS::UniString& largeText, const GS::UniString& smallText,
                                      const GS::UniString& button1Text,
                                      const GS::UniString& button2Text = GS::UniString(),
                                      const GS::UniString& button3Text = GS::UniString());
@@ -419,12 +424,14 @@ class DG_DLL_EXPORT ItemBase {
     detail::ItemLink* link = nullptr;
 };
 
-// A resource item bound by its number. Binding fails (DG::Exception) when the
-// panel's resource has no such item or one of another kind.
+// A resource item bound by its number. It is not valid when the panel's
+// resource has no such item or one of another kind.
 class DG_DLL_EXPORT Item : public virtual ItemBase {
   public:
     Item(const Panel& panel, short item);
     ~Item() override;
+
+    bool IsValid() const;
 
     short GetId() const;
     Panel* GetPanel() const;
@@ -559,10 +566,12 @@ class DG_DLL_EXPORT UserItem : public Item {
     UserItem(const Panel& panel, short item);
     ~UserItem() override;
 
-    // Draws the item again: at once when `immediately`, else at the next pass
-    // of the event loop. `eraseBackground` paints the window's background
-    // under the item first.
-    void Redraw(bool immediately = true, bool eraseBackground = false);
+    // Draws the item again: `erase` clears what it shows first (else the
+    // update draws over it); `displayImmediately` sends the update at once,
+    // else at the next pass of the event loop.
+    void Redraw(bool erase = true, bool displayImmediately = false);
+    // From now on the item's observers get UserItemMouseMoved.
+    void EnableMouseMoveEvent();
 
     void Attach(UserItemObserver& observer);
     void Detach(UserItemObserver& observer);

@@ -48,7 +48,25 @@ GSErrCode BMKillHandle(GSHandle* handle);
 
 namespace GS {
 
+// The bit every module's error codes carry; each module's codes start at its
+// id shifted by 16 bits, with this bit set.
+constexpr Int32 ErrorFlagMask = static_cast<Int32>(0x80000000u);
+
+using Utf16Char = UInt16;
 using uchar_t = char16_t;
+
+// One UTF-16 code unit of a UniString. Layout is the unit's own type.
+class UniChar {
+  public:
+    using Layout = Utf16Char;
+
+    UniChar() = default;
+    UniChar(Layout u) : uniChar(u) {}
+    operator Layout() const { return uniChar; }
+
+  private:
+    Layout uniChar = 0;
+};
 using IntPtr = std::intptr_t;
 using UIntPtr = std::uintptr_t;
 
@@ -80,7 +98,7 @@ class UniString {
 
     USize GetLength() const { return static_cast<USize>(units.size()); }
     bool IsEmpty() const { return units.empty(); }
-    uchar_t operator[](UIndex i) const { return units[i]; }
+    UniChar operator[](UIndex i) const { return UniChar(UniChar::Layout(units[i])); }
     const uchar_t* ToUStr() const { return units.c_str(); }
     const std::u16string& Units() const { return units; }
 
