@@ -35,6 +35,23 @@ bool ViewMightTurn(const std::vector<std::string>& ids) {
     return false;
 }
 
+// The window whose change turned the north for the view last opened in it,
+// until the next notification. The host may announce the window before the
+// view opened in it: that view, not the one before it, decides the north.
+std::string gTurnedForWindow;
+
+bool TrueNorthOn() {
+    azm::State st;
+    return LoadState(st) && st.trueNorthOn;
+}
+
+// Whether the view keeps the north as it finds it; false also when the view
+// modes cannot be read.
+bool KeepsTheNorth(const std::string& id) {
+    azm::ViewModeMap views;
+    return LoadViews(views) && azm::ModeOf(views, id) == azm::KeepNorth;
+}
+
 void CurrentWindowChanged() {
     API_WindowInfo window{};
     if (ACAPI_Window_GetCurrentWindow(&window) != NoError) {
@@ -45,13 +62,17 @@ void CurrentWindowChanged() {
             Report(kPrefix + kNotApplied, false);
         return;
     }
-    const auto found = gViewByDb.find(DbKey(window));
+    const std::string key = DbKey(window);
+    const auto found = gViewByDb.find(key);
     const OpenView candidate = found != gViewByDb.end() ? found->second : OpenView();
     // Still the same view: a manual toggle made meanwhile stays in force.
     if (candidate.id == gView.id)
         return;
     gView = candidate;
+    const bool wasOn = TrueNorthOn();
     ApplyViewMode();
+    if (TrueNorthOn() != wasOn)
+        gTurnedForWindow = key;
     RefreshPalette();
 }
 
@@ -67,6 +88,8 @@ std::string DbKey(const API_WindowInfo& window) {
 }
 
 GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent) {
+    const std::string turnedFor = gTurnedForWindow;
+    gTurnedForWindow.clear();
     if (viewEvent == nullptr || viewEvent->notifID != APINotifyView_Opened)
         return NoError;
     API_NavigatorItem item{};
@@ -82,14 +105,23 @@ GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent) {
     OpenView view;
     view.id = GuidText(viewEvent->itemGuid);
     view.name = GS::UniString(item.uName);
-    gViewByDb[DbKey(item.db)] = view;
+    const std::string key = DbKey(item.db);
+    // The window change just before turned the north for another view of
+    // this window. A view that keeps the north keeps the one it was opened
+    // with, as when the view is announced first: the turn is undone. (A view
+    // with a mode of its own sets its north either way.)
+    const bool undo = turnedFor == key && view.id != gView.id && KeepsTheNorth(view.id);
+    gViewByDb[key] = view;
     gView = view;
+    if (undo)
+        Toggle(false);
     ApplyViewMode();
     RefreshPalette();
     return NoError;
 }
 
 GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 /*param*/) {
+    gTurnedForWindow.clear();
     switch (notifID) {
         case APINotify_New:
         case APINotify_NewAndReset:

@@ -53,8 +53,8 @@ Dialog::Dialog(const std::string& version)
 }
 
 bool Dialog::IsComplete() const {
-    return IsValid() && dismissButton.IsValid() && linkText.IsValid() &&
-           rememberButton.IsValid() && messageText.IsValid() && hintText.IsValid();
+    return IsValid() && dismissButton.IsValid() && linkText.IsValid() && rememberButton.IsValid() &&
+           messageText.IsValid() && hintText.IsValid();
 }
 
 Dialog::~Dialog() {

@@ -116,14 +116,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, NorthWriter, ::testing::ValuesIn(kWriteCases),
 // north at the moment the 3D sun is set to.
 std::pair<double, double> HostSun(const sim::Host& h) {
     API_PlaceInfo place = h.Place();
-    const API_SunAngleSettings sun = h.Projection().u.sunAngSets;
+    const API_SunAngleSettings sun = sim::SunOf(h.Projection());
     place.year = sun.year;
     place.month = sun.month;
     place.day = sun.day;
     place.hour = sun.hour;
     place.minute = sun.minute;
     place.second = sun.second;
-    place.sumTime = sun.sumTime;
+    place.sumTime = sun.summerTime;
     EXPECT_EQ(ACAPI_GeoLocation_CalcSunOnPlace(&place), NoError);
     return {place.sunAngXY, place.sunAngZ};
 }
@@ -200,7 +200,7 @@ TEST_P(Sun, KeepsThe3DSun) {
     host.SetSunMode(1);
     host.SetSunDate(2024, 6, 21, 15, 30, 0, true);
     c.arrange(host);
-    const API_SunAngleSettings before = host.Projection().u.sunAngSets;
+    const API_SunAngleSettings before = sim::SunOf(host.Projection());
     const API_PlaceInfo placeBefore = host.Place();
     host.TakeCalls();
 
@@ -209,7 +209,7 @@ TEST_P(Sun, KeepsThe3DSun) {
     const auto calls = host.TakeCalls();
     host.Heal("ACAPI_GeoLocation_CalcSunOnPlace");
     host.Heal("ACAPI_View_Get3DProjectionSets");
-    const API_SunAngleSettings now = host.Projection().u.sunAngSets;
+    const API_SunAngleSettings now = sim::SunOf(host.Projection());
     const int sunWrites = Calls(calls, "ACAPI_View_Change3DProjectionSets");
     switch (c.after) {
         case SunAfter::NotWritten:
@@ -218,15 +218,16 @@ TEST_P(Sun, KeepsThe3DSun) {
         case SunAfter::PlaceSunForNewNorth: {
             EXPECT_EQ(err, NoError);
             EXPECT_EQ(sunWrites, 1);
-            EXPECT_EQ(now.sunMode, 1);
+            EXPECT_EQ(now.sunPosOpt, 1);
             auto [az, alt] = HostSun(host);
             if (host.QuirkOn(sim::Quirk::SunAnglesInDegrees)) {
                 az /= kDegToRad;
                 alt /= kDegToRad;
             }
-            EXPECT_NEAR(now.sunAngXY, az, 1e-9);
-            EXPECT_NEAR(now.sunAngZ, alt, 1e-9);
-            EXPECT_GT(std::fabs(now.sunAngXY - before.sunAngXY), 1e-3);  // it moved with the north
+            EXPECT_NEAR(now.sunAzimuth, az, 1e-9);
+            EXPECT_NEAR(now.sunAltitude, alt, 1e-9);
+            EXPECT_GT(std::fabs(now.sunAzimuth - before.sunAzimuth),
+                      1e-3);  // it moved with the north
             break;
         }
         case SunAfter::AsBefore:

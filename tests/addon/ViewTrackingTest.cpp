@@ -95,8 +95,8 @@ TEST_F(ViewTracking, BothOrdersOfTheNotificationsEndInTheSameNorth) {
 
 TEST_F(ViewTracking, TheLaterViewOnADatabaseOwnsItsWindow) {
     const std::string first = "Půdorys 1NP";
-    host.AddView(first);
-    host.AddView("Půdorys 1NP – oslunění", &first);  // the same floor plan
+    host.AddView(first, nullptr, APIWind_FloorPlanID);
+    host.AddView("Půdorys 1NP – oslunění", nullptr, APIWind_FloorPlanID);  // the same window
     Remember({{"Půdorys 1NP – oslunění", azm::TrueNorth}});
 
     ASSERT_TRUE(host.OpenView(first));
@@ -157,8 +157,8 @@ TEST_F(ViewTracking, ProjectEventsBringTheMarkInLineAndKeepTheView) {
     host.AddView("Situace");
     ASSERT_TRUE(host.OpenView("Situace"));
     const std::string id = gView.id;
-    for (const auto event : {APINotify_New, APINotify_NewAndReset, APINotify_Open,
-                             APINotify_TeamworkChangesReceived}) {
+    for (const auto event :
+         {APINotify_New, APINotify_NewAndReset, APINotify_Open, APINotify_ReceiveChanges}) {
         host.PutRecord(kNorthRecord, AddOnRecord("AZM2 1 7.8331000000 90.0000000000"));
         host.SendProjectEvent(event);
         EXPECT_TRUE(MenuChecked()) << event;
@@ -329,13 +329,65 @@ TEST_F(ViewTracking, AnOpeningViewWhoseRecordsCannotBeReadSaysSoQuietly) {
     }
 }
 
-TEST_F(ViewTracking, WindowKeyIsTypeAndDatabaseGuid) {
-    API_WindowInfo window{};
-    window.typeID = APIWind_SectionID;
-    window.databaseUnId = APIGuidFromString("0123ABCD-4567-89EF-0123-456789ABCDEF");
-    EXPECT_EQ(DbKey(window), "2 0123ABCD-4567-89EF-0123-456789ABCDEF");
-    host.AddView("Situace");
+// The host tells the floor plan and the 3D window by their type alone, every
+// other window by the database it shows.
+TEST_F(ViewTracking, WindowKeyIsTheHostsIdentityOfTheWindow) {
+    const API_Guid db = APIGuidFromString("0123ABCD-4567-89EF-0123-456789ABCDEF");
+    const std::string text = " 0123ABCD-4567-89EF-0123-456789ABCDEF";
+    const struct {
+        API_WindowTypeID type;
+        API_Guid db;
+        std::string key;
+    } cases[] = {
+        {APIWind_SectionID, db, "2" + text},    {APIWind_DetailID, db, "3" + text},
+        {APIWind_LayoutID, db, "5" + text},     {APIWind_ElevationID, db, "10" + text},
+        {APIWind_WorksheetID, db, "12" + text}, {APIWind_InteriorElevationID, db, "11" + text},
+        {APIWind_FloorPlanID, db, "1"},         {APIWind_FloorPlanID, APINULLGuid, "1"},
+        {APIWind_3DModelID, db, "4"},           {APIWind_3DModelID, APINULLGuid, "4"},
+    };
+    for (const auto& c : cases) {
+        API_WindowInfo window{};
+        window.typeID = c.type;
+        window.databaseUnId.elemSetId = c.db;
+        EXPECT_EQ(DbKey(window), c.key) << c.type;
+    }
+    host.AddView("Situace", nullptr, APIWind_FloorPlanID);
+    host.AddView("Řez A");
     for (const auto& v : host.Views()) EXPECT_EQ(DbKey(v.window), sim::Host::WindowKey(v.window));
+}
+
+// Every floor plan view opens in the one floor plan window, whose View Map
+// items carry no database id: coming back to that window applies the mode of
+// the floor plan view opened last, and another floor plan view opened with
+// the window change announced first still ends in its own north.
+TEST_F(ViewTracking, FloorPlanViewsShareTheFloorPlanWindow) {
+    for (const bool windowFirst : {false, true}) {
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        host.SetQuirk(sim::Quirk::ChangeWindowFirst, windowFirst);
+        host.AddView("Půdorys 1NP", nullptr, APIWind_FloorPlanID);
+        host.AddView("Půdorys 2NP", nullptr, APIWind_FloorPlanID);
+        host.AddView("Řez A");
+        Remember({{"Půdorys 2NP", azm::TrueNorth}, {"Řez A", azm::CartoNorth}});
+
+        ASSERT_TRUE(host.OpenView("Půdorys 2NP"));
+        EXPECT_TRUE(TrueNorthNow()) << windowFirst;
+        ASSERT_TRUE(host.OpenView("Řez A"));
+        EXPECT_TRUE(CartoNorthNow()) << windowFirst;
+
+        // The floor plan's tab: the view last opened there.
+        host.ClearReports();
+        ASSERT_TRUE(host.ActivateWindow("Půdorys 1NP"));
+        EXPECT_EQ(OpenName(), "Půdorys 2NP") << windowFirst;
+        EXPECT_EQ(Said(), (Lines{{kOnPraha, false}})) << windowFirst;
+
+        // A floor plan view without a mode keeps the north it was opened
+        // with, whichever notification comes first.
+        ASSERT_TRUE(host.OpenView("Řez A"));
+        ASSERT_TRUE(CartoNorthNow()) << windowFirst;
+        ASSERT_TRUE(host.OpenView("Půdorys 1NP"));
+        EXPECT_EQ(OpenName(), "Půdorys 1NP") << windowFirst;
+        EXPECT_TRUE(CartoNorthNow()) << windowFirst;
+    }
 }
 
 }  // namespace

@@ -60,13 +60,29 @@ class TestPalette : public DG::Palette, public DG::RealEditObserver, public DG::
     int checks = 0;
 };
 
+// The framework throws nothing: what cannot be bound is not valid, and does
+// nothing when used.
 TEST_F(FrameworkTest, ItemsBindByNumberAndKind) {
     TestPalette palette(module);
+    EXPECT_TRUE(palette.IsValid());
+    EXPECT_TRUE(palette.edit.IsValid());
     EXPECT_EQ(palette.edit.GetWidth(), 106);
-    EXPECT_THROW(DG::LeftText(palette.GetReference(), 3), DG::Exception);  // a RealEdit
-    EXPECT_THROW(DG::LeftText(palette.GetReference(), 99), DG::Exception);
-    EXPECT_NO_THROW(DG::Item(palette.GetReference(), 3));
-    EXPECT_THROW(DG::ModalDialog(module, 32599, module), DG::Exception);
+    EXPECT_TRUE(DG::Item(palette.GetReference(), 3).IsValid());
+
+    DG::LeftText realEdit(palette.GetReference(), 3);  // item 3 is a RealEdit
+    DG::LeftText missing(palette.GetReference(), 99);
+    for (DG::LeftText* text : {&realEdit, &missing}) {
+        EXPECT_FALSE(text->IsValid());
+        text->SetText("nic");
+        EXPECT_EQ(text->GetText(), GS::UniString());
+        EXPECT_EQ(text->GetWidth(), 0);
+    }
+    EXPECT_EQ(dgsim::DescribeItem(palette.Id(), 3)->text, "0,00°");
+
+    DG::ModalDialog none(module, 32599, module);
+    EXPECT_FALSE(none.IsValid());
+    EXPECT_FALSE(DG::LeftText(none.GetReference(), 1).IsValid());
+    EXPECT_FALSE(none.Invoke());
 }
 
 TEST_F(FrameworkTest, ARealEditGivesBackExactlyWhatWasSetOrTyped) {

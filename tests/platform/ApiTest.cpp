@@ -197,27 +197,27 @@ TEST_F(Api, AReservedLocationCannotBeChanged) {
 
 TEST_F(Api, ASunOfMode1FollowsTheNorthAndTheHostDerivesIt) {
     host.NewProject(50.0875, 14.4214, 90);
-    const API_SunAngleSettings before = host.Projection().u.sunAngSets;
-    ASSERT_EQ(before.sunMode, 1);
+    const API_SunAngleSettings before = sim::SunOf(host.Projection());
+    ASSERT_EQ(before.sunPosOpt, 1);
     host.SetNorthDeg(80);
-    const API_SunAngleSettings after = host.Projection().u.sunAngSets;
+    const API_SunAngleSettings after = sim::SunOf(host.Projection());
     // The sun stays where it is in the sky; on the plan it turns with the north.
-    EXPECT_NEAR(std::remainder(after.sunAngXY - before.sunAngXY, 2 * M_PI), -10 * kDeg, 1e-9);
-    EXPECT_DOUBLE_EQ(after.sunAngZ, before.sunAngZ);
+    EXPECT_NEAR(std::remainder(after.sunAzimuth - before.sunAzimuth, 2 * M_PI), -10 * kDeg, 1e-9);
+    EXPECT_DOUBLE_EQ(after.sunAltitude, before.sunAltitude);
 
     API_3DProjectionInfo p{};
     ASSERT_EQ(ACAPI_View_Get3DProjectionSets(&p), NoError);
-    p.u.sunAngSets.sunAngXY = 0.5;  // mode 1: not the caller's to give
+    sim::SunOf(p).sunAzimuth = 0.5;  // mode 1: not the caller's to give
     bool changed = true;
     ASSERT_EQ(ACAPI_View_Change3DProjectionSets(&p, &changed), NoError);
     EXPECT_FALSE(changed);
-    EXPECT_EQ(host.Projection().u.sunAngSets.sunAngXY, after.sunAngXY);
-    p.u.sunAngSets.sunMode = 0;
+    EXPECT_EQ(sim::SunOf(host.Projection()).sunAzimuth, after.sunAzimuth);
+    sim::SunOf(p).sunPosOpt = API_SunPosition_GivenByAngles;
     ASSERT_EQ(ACAPI_View_Change3DProjectionSets(&p, &changed), NoError);
     EXPECT_TRUE(changed);
-    EXPECT_EQ(host.Projection().u.sunAngSets.sunAngXY, 0.5);
+    EXPECT_EQ(sim::SunOf(host.Projection()).sunAzimuth, 0.5);
     host.SetNorthDeg(70);
-    EXPECT_EQ(host.Projection().u.sunAngSets.sunAngXY, 0.5);  // another mode stays put
+    EXPECT_EQ(sim::SunOf(host.Projection()).sunAzimuth, 0.5);  // another mode stays put
 }
 
 TEST_F(Api, ProjectEventsReachTheHandlerOnlyForItsMask) {
@@ -306,10 +306,11 @@ TEST_F(Api, MenusKeepPositionsHandlersAndTheCheckBit) {
         {"#id": "32500", "name": "Sever", "items": [{"#id": "1", "text": "Sever: přepnout^ES^E3"}]},
         {"#id": "32501", "name": "Paleta", "items": [{"#id": "1", "text": "Paleta"}]}]})";
     host.AttachInProcess(sim::Entries{}, dir.string());
-    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32500, 0, 5, 0), NoError);
-    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32501, 0, 12, 0), NoError);
-    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32501, 0, 12, 0), APIERR_GENERAL);
-    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32502, 0, 12, 0), APIERR_BADID);  // no such resource
+    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32500, 0, MenuCode_Tools, 0), NoError);
+    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32501, 0, MenuCode_Palettes, 0), NoError);
+    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32501, 0, MenuCode_Palettes, 0), APIERR_GENERAL);
+    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32502, 0, MenuCode_Palettes, 0),
+              APIERR_BADID);  // no such resource
     EXPECT_EQ(host.MenuResIDs(), (std::vector<short>{32500, 32501}));
     EXPECT_EQ(host.MenuPosition(32501), 12);
     EXPECT_EQ(host.MenuText(32500), "Sever: přepnout");
@@ -319,7 +320,9 @@ TEST_F(Api, MenusKeepPositionsHandlersAndTheCheckBit) {
     EXPECT_EQ(gMenuSeen, 325001);
     EXPECT_FALSE(host.ChooseMenu(32502));
 
-    const API_MenuItemRef ref{32500, 1, 0};
+    API_MenuItemRef ref{};
+    ref.menuResID = 32500;
+    ref.itemIndex = 1;
     GSFlags flags = 0xFFFF;
     ASSERT_EQ(ACAPI_MenuItem_GetMenuItemFlags(&ref, &flags), NoError);
     EXPECT_EQ(flags, 0u);
@@ -330,7 +333,9 @@ TEST_F(Api, MenusKeepPositionsHandlersAndTheCheckBit) {
     GS::UniString text;
     ASSERT_EQ(ACAPI_MenuItem_GetMenuItemFlags(&ref, &flags, &text), NoError);
     EXPECT_EQ(text.ToUtf8(), "Sever: přepnout");
-    const API_MenuItemRef unknown{32502, 1, 0};
+    API_MenuItemRef unknown{};
+    unknown.menuResID = 32502;
+    unknown.itemIndex = 1;
     EXPECT_EQ(ACAPI_MenuItem_GetMenuItemFlags(&unknown, &flags), APIERR_BADID);
 
     flags = API_MenuItemDisabled;

@@ -28,7 +28,7 @@ GSErrCode Handler(GSHandle, GSPtr, bool) {
     return 42;
 }
 
-void Done(GSHandle*, GSErrCode result) {
+void Done(GSHandle*, GSPtr, GSErrCode result) {
     gCallbackResults.push_back(result);
 }
 

@@ -86,7 +86,7 @@ TEST(Loading, SwitchesSetBeforeLoadReachTheEntryFunctions) {
     const Output run = RunHost(WriteScript(
         "failreg.txt", "fail ACAPI_MenuItem_RegisterMenu APIERR_BADID once\nload\nprint menu\n"));
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(IndexOf(run, "entry RegisterInterface: -2130313196 (APIERR_BADID)"),
+    EXPECT_NE(IndexOf(run, "entry RegisterInterface: -2130313115 (APIERR_BADID)"),
               std::string::npos);
     EXPECT_EQ(IndexOf(run, "module: Initialize"), std::string::npos);
     EXPECT_NE(IndexOf(run, "menu: none"), std::string::npos);

@@ -98,11 +98,11 @@ TEST_F(ProjectFile, RoundTripKeepsEveryByteAndEveryValue) {
     EXPECT_EQ(ref.scale, 1.0);
     const API_3DProjectionInfo p = host.Projection();
     EXPECT_EQ(p.isPersp, false);
-    EXPECT_EQ(p.u.sunAngSets.sunMode, 0);
-    EXPECT_EQ(p.u.sunAngSets.year, 2025);
-    EXPECT_EQ(p.u.sunAngSets.second, 30);
-    EXPECT_EQ(p.u.sunAngSets.sumTime, false);
-    EXPECT_EQ(p.u.sunAngSets.sunAngXY, projection.u.sunAngSets.sunAngXY);
+    EXPECT_EQ(sim::SunOf(p).sunPosOpt, API_SunPosition_GivenByAngles);
+    EXPECT_EQ(sim::SunOf(p).year, 2025);
+    EXPECT_EQ(sim::SunOf(p).second, 30);
+    EXPECT_EQ(sim::SunOf(p).summerTime, false);
+    EXPECT_EQ(sim::SunOf(p).sunAzimuth, sim::SunOf(projection).sunAzimuth);
     const auto backViews = host.Views();
     ASSERT_EQ(backViews.size(), views.size());
     for (std::size_t i = 0; i < views.size(); ++i) {

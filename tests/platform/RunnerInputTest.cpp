@@ -80,7 +80,7 @@ const BadInput kBadInputs[] = {
      nullptr},
     {"an unknown project event", "event project Opened\n", nullptr, "{script}",
      "error: line 1: event project: ID \"Opened\" is neither a number nor one of New, "
-     "NewAndReset, Open, Close, TeamworkChangesReceived, ChangeWindow (usage: event project ID)",
+     "NewAndReset, Open, Close, ReceiveChanges, ChangeWindow (usage: event project ID)",
      1, nullptr},
     {"a switch of no call", "heal ACAPI_Nothing\n", nullptr, "{script}",
      "error: line 1: heal: no switchable call \"ACAPI_Nothing\" (see --help) (usage: heal "

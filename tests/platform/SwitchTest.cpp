@@ -173,39 +173,39 @@ TEST_F(Switches, NullHandle) {
 
 TEST_F(Switches, SunModeChangesWithNorth) {
     host.SetQuirk(sim::Quirk::SunModeChangesWithNorth, true);
-    const API_SunAngleSettings before = host.Projection().u.sunAngSets;
-    ASSERT_EQ(before.sunMode, 1);
+    const API_SunAngleSettings before = sim::SunOf(host.Projection());
+    ASSERT_EQ(before.sunPosOpt, 1);
     EXPECT_EQ(WritePlaceNorth(80), NoError);
-    const API_SunAngleSettings after = host.Projection().u.sunAngSets;
-    EXPECT_EQ(after.sunMode, 0);
-    EXPECT_EQ(after.sunAngXY, before.sunAngXY);  // left as they were
-    EXPECT_EQ(after.sunAngZ, before.sunAngZ);
+    const API_SunAngleSettings after = sim::SunOf(host.Projection());
+    EXPECT_EQ(after.sunPosOpt, 0);
+    EXPECT_EQ(after.sunAzimuth, before.sunAzimuth);  // left as they were
+    EXPECT_EQ(after.sunAltitude, before.sunAltitude);
     host.SetSunMode(2);
     EXPECT_EQ(WritePlaceNorth(70), NoError);
-    EXPECT_EQ(host.Projection().u.sunAngSets.sunMode, 2);
+    EXPECT_EQ(sim::SunOf(host.Projection()).sunPosOpt, 2);
 }
 
 TEST_F(Switches, SunAnglesInDegrees) {
-    const API_SunAngleSettings radians = host.Projection().u.sunAngSets;
+    const API_SunAngleSettings radians = sim::SunOf(host.Projection());
     host.SetQuirk(sim::Quirk::SunAnglesInDegrees, true);
     host.SetSunMode(1);  // the host derives the angles again
-    const API_SunAngleSettings degrees = host.Projection().u.sunAngSets;
-    EXPECT_NEAR(degrees.sunAngXY, radians.sunAngXY / kDeg, 1e-9);
-    EXPECT_NEAR(degrees.sunAngZ, radians.sunAngZ / kDeg, 1e-9);
-    EXPECT_GT(degrees.sunAngZ, 2 * 3.15);  // no longer a plausible radian
+    const API_SunAngleSettings degrees = sim::SunOf(host.Projection());
+    EXPECT_NEAR(degrees.sunAzimuth, radians.sunAzimuth / kDeg, 1e-9);
+    EXPECT_NEAR(degrees.sunAltitude, radians.sunAltitude / kDeg, 1e-9);
+    EXPECT_GT(degrees.sunAltitude, 2 * 3.15);  // no longer a plausible radian
 }
 
 TEST_F(Switches, SunTurnsWithNorthInAnyMode) {
     host.SetSunMode(0);
     API_3DProjectionInfo p = host.Projection();
-    p.u.sunAngSets.sunAngXY = 1.0;
+    sim::SunOf(p).sunAzimuth = 1.0;
     ASSERT_EQ(ACAPI_View_Change3DProjectionSets(&p), NoError);
     EXPECT_EQ(WritePlaceNorth(80), NoError);
-    EXPECT_EQ(host.Projection().u.sunAngSets.sunAngXY,
+    EXPECT_EQ(sim::SunOf(host.Projection()).sunAzimuth,
               1.0);  // a mode-0 sun stays without the quirk
     host.SetQuirk(sim::Quirk::SunTurnsWithNorth, true);
     EXPECT_EQ(WritePlaceNorth(70), NoError);
-    EXPECT_NEAR(host.Projection().u.sunAngSets.sunAngXY, 1.0 - 10 * kDeg, 1e-12);
+    EXPECT_NEAR(sim::SunOf(host.Projection()).sunAzimuth, 1.0 - 10 * kDeg, 1e-12);
 }
 
 TEST_F(Switches, PerspectiveFlipsWithNorth) {

@@ -58,7 +58,7 @@ constexpr std::pair<const char*, API_NotifyEventID> kProjectEvents[] = {
     {"NewAndReset", APINotify_NewAndReset},
     {"Open", APINotify_Open},
     {"Close", APINotify_Close},
-    {"TeamworkChangesReceived", APINotify_TeamworkChangesReceived},
+    {"ReceiveChanges", APINotify_ReceiveChanges},
     {"ChangeWindow", APINotify_ChangeWindow},
 };
 
@@ -143,7 +143,7 @@ ActionRegistrar aClose("close", "close",
 ActionRegistrar aReceive(
     "receive", "receive FILE",
     "Changes from a shared project arrive: the add-on data records become those "
-    "of FILE. Event: TeamworkChangesReceived.",
+    "of FILE. Event: ReceiveChanges.",
     [](ActionContext& ctx, const Args& a) {
         return FileAction(ctx, a, "receive", &sim::Host::ReceiveChanges);
     });
@@ -329,7 +329,7 @@ ActionRegistrar aEventProject(
     "event project", "event project ID",
     "Sends a raw project event to the add-on's handler, whatever its mask "
     "(ID: a number, or New, NewAndReset, Open, Close, "
-    "TeamworkChangesReceived, ChangeWindow).",
+    "ReceiveChanges, ChangeWindow).",
     [](ActionContext& ctx, const Args& a) {
         if (!Words(ctx, a, "event project", {"ID"}, 1))
             return false;
@@ -646,14 +646,14 @@ ActionRegistrar pSun("print sun", "print sun",
                          if (!NeedProject(ctx))
                              return false;
                          const API_3DProjectionInfo p = ctx.host.Projection();
-                         const API_SunAngleSettings& s = p.u.sunAngSets;
+                         const API_SunAngleSettings& s = sim::SunOf(p);
                          char buf[128];
                          std::snprintf(buf, sizeof buf,
                                        " date %04d-%02d-%02d %02d:%02d:%02d dst %s perspective %s",
                                        s.year, s.month, s.day, s.hour, s.minute, s.second,
-                                       s.sumTime ? "on" : "off", p.isPersp ? "on" : "off");
-                         Out("sun: mode " + std::to_string(s.sunMode) + " azimuth " +
-                             Fixed(s.sunAngXY) + " altitude " + Fixed(s.sunAngZ) + buf);
+                                       s.summerTime ? "on" : "off", p.isPersp ? "on" : "off");
+                         Out("sun: mode " + std::to_string(s.sunPosOpt) + " azimuth " +
+                             Fixed(s.sunAzimuth) + " altitude " + Fixed(s.sunAltitude) + buf);
                          return true;
                      });
 

@@ -676,7 +676,8 @@ void ModelessBase::BringToFront() {
 Palette::Palette(GSResModule resModule, short resId, GSResModule dialIconResModule,
                  const GS::Guid& guid)
     : ModelessBase(resModule, resId, dialIconResModule, "palette") {
-    GetWindow()->guid = guid;
+    if (GetWindow() != nullptr)
+        GetWindow()->guid = guid;
 }
 Palette::~Palette() = default;
 
@@ -733,8 +734,8 @@ ModalDialog::ModalResponse ModalDialog::GetResult() const {
 }
 
 AlertResponse InformationAlert(const GS::UniString& largeText, const GS::UniString& smallText,
-                       const GS::UniString& button1Text, const GS::UniString& button2Text,
-                       const GS::UniString& button3Text) {
+                               const GS::UniString& button1Text, const GS::UniString& button2Text,
+                               const GS::UniString& button3Text) {
     dgsim::ModalRecord shown;
     shown.alert = true;
     shown.title = Utf8(largeText);

@@ -13,18 +13,18 @@ constexpr Int32 API_ModuleId = 262;
 constexpr Int32 APIErrorStart = GS::ErrorFlagMask | (API_ModuleId << 16);
 
 enum APIErrCodes : Int32 {
-    APIERR_GENERAL = APIErrorStart + 1,                      // unspecified failure
-    APIERR_MEMFULL = APIErrorStart + 2,                      // out of memory
-    APIERR_BADID = APIErrorStart + 101,                      // unknown identifier / record
-    APIERR_BADPARS = APIErrorStart + 104,                    // bad parameters
-    APIERR_NOPLAN = APIErrorStart + 203,                     // no project open
-    APIERR_NOTEDITABLE = APIErrorStart + 207,                // may not be changed now
-    APIERR_NOACCESSRIGHT = APIErrorStart + 307,              // not reserved in Teamwork
-    APIERR_MODULNOTINSTALLED = APIErrorStart + 401,          // no add-on with that module id
-    APIERR_MODULCMDNOTSUPPORTED = APIErrorStart + 403,       // command not served
-    APIERR_MODULCMDVERSNOTSUPPORTED = APIErrorStart + 404,   // command version not served
-    APIERR_NOMODULEDATA = APIErrorStart + 405,               // no add-on data record of that name
-    APIERR_REFUSEDCMD = APIErrorStart + 904,                 // refused in this situation
+    APIERR_GENERAL = APIErrorStart + 1,                     // unspecified failure
+    APIERR_MEMFULL = APIErrorStart + 2,                     // out of memory
+    APIERR_BADID = APIErrorStart + 101,                     // unknown identifier / record
+    APIERR_BADPARS = APIErrorStart + 104,                   // bad parameters
+    APIERR_NOPLAN = APIErrorStart + 203,                    // no project open
+    APIERR_NOTEDITABLE = APIErrorStart + 207,               // may not be changed now
+    APIERR_NOACCESSRIGHT = APIErrorStart + 307,             // not reserved in Teamwork
+    APIERR_MODULNOTINSTALLED = APIErrorStart + 401,         // no add-on with that module id
+    APIERR_MODULCMDNOTSUPPORTED = APIErrorStart + 403,      // command not served
+    APIERR_MODULCMDVERSNOTSUPPORTED = APIErrorStart + 404,  // command version not served
+    APIERR_NOMODULEDATA = APIErrorStart + 405,              // no add-on data record of that name
+    APIERR_REFUSEDCMD = APIErrorStart + 904,                // refused in this situation
 };
 
 // ---------------------------------------------------------------------- GUIDs

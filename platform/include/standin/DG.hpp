@@ -403,10 +403,11 @@ enum AlertResponse { Accept = 1, Cancel = 2, Third = 3 };
 
 // A modal alert with a heading, a text and up to three buttons (empty texts
 // are no buttons). Returns the button that closed it (Accept: the first).
-DG_DLL_EXPORT AlertResponse InformationAlert(const GS::UniString& largeText, const GS::UniString& smallText,
-                                     const GS::UniString& button1Text,
-                                     const GS::UniString& button2Text = GS::UniString(),
-                                     const GS::UniString& button3Text = GS::UniString());
+DG_DLL_EXPORT AlertResponse InformationAlert(const GS::UniString& largeText,
+                                             const GS::UniString& smallText,
+                                             const GS::UniString& button1Text,
+                                             const GS::UniString& button2Text = GS::UniString(),
+                                             const GS::UniString& button3Text = GS::UniString());
 
 // -------------------------------------------------------------------- items
 

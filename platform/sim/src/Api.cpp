@@ -1,6 +1,7 @@
 // The host's API as the add-on calls it: every ACAPI_ function, the memory
 // handles and the resource-string call, on the simulated host's state.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "HostImpl.hpp"
@@ -221,10 +222,14 @@ GSErrCode ACAPI_Navigator_GetNavigatorItem(const API_Guid* guid, API_NavigatorIt
     if (v == nullptr)
         return APIERR_BADID;
     CopyName(navigatorItem->uName, v->name);
-    CopyName(navigatorItem->uiId, v->name);
+    std::snprintf(navigatorItem->uiId, sizeof navigatorItem->uiId, "%s", v->name.c_str());
     navigatorItem->guid = *guid;
     navigatorItem->mapId = API_PublicViewMap;
     navigatorItem->db = v->window;
+    // The floor plan and the 3D window are told by their type: the item
+    // carries no database id for them.
+    if (sim::TypeAloneIdentifies(v->window.typeID))
+        navigatorItem->db.databaseUnId.elemSetId = APINULLGuid;
     return NoError;
 }
 

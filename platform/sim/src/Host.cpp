@@ -187,18 +187,18 @@ void Host::Impl::RefreshPlaceSun() {
 void Host::Impl::RefreshSun3D() {
     if (!project)
         return;
-    API_SunAngleSettings& s = project->projection.u.sunAngSets;
-    if (s.sunMode != 1)
+    API_SunAngleSettings& s = sim::SunOf(project->projection);
+    if (s.sunPosOpt != API_SunPosition_GivenByDate)
         return;
     const API_PlaceInfo& p = project->place;
     double az = 0, alt = 0;
-    if (!SunOnPlan(MomentOf(p, s.year, s.month, s.day, s.hour, s.minute, s.second, s.sumTime),
+    if (!SunOnPlan(MomentOf(p, s.year, s.month, s.day, s.hour, s.minute, s.second, s.summerTime),
                    p.latitude, p.longitude, p.north, &az, &alt)) {
         az = alt = std::nan("");
     }
     const double unit = Has(Quirk::SunAnglesInDegrees) ? kDegToRad : 1.0;
-    s.sunAngXY = az / unit;
-    s.sunAngZ = alt / unit;
+    s.sunAzimuth = az / unit;
+    s.sunAltitude = alt / unit;
 }
 
 void Host::Impl::NorthChanged(double oldRad) {
@@ -207,14 +207,15 @@ void Host::Impl::NorthChanged(double oldRad) {
     const double newRad = project->place.north;
     if (std::memcmp(&oldRad, &newRad, sizeof oldRad) != 0) {
         API_3DProjectionInfo& pr = project->projection;
-        if (Has(Quirk::SunModeChangesWithNorth) && pr.u.sunAngSets.sunMode == 1)
-            pr.u.sunAngSets.sunMode = 0;
+        if (Has(Quirk::SunModeChangesWithNorth) &&
+            sim::SunOf(pr).sunPosOpt == API_SunPosition_GivenByDate)
+            sim::SunOf(pr).sunPosOpt = API_SunPosition_GivenByAngles;
         if (Has(Quirk::SunTurnsWithNorth)) {
             const double unit = Has(Quirk::SunAnglesInDegrees) ? kDegToRad : 1.0;
-            pr.u.sunAngSets.sunAngXY += (newRad - oldRad) / unit;
+            sim::SunOf(pr).sunAzimuth += (newRad - oldRad) / unit;
         }
         if (Has(Quirk::PerspectiveFlipsWithNorth))
-            pr.isPersp = !pr.isPersp;
+            SetProjectionKind(pr, !pr.isPersp);
     }
     RefreshPlaceSun();
     RefreshSun3D();
@@ -397,7 +398,7 @@ void Host::Impl::DeliverQueued() {
         }
         if (call.callBack != nullptr) {
             GSHandle params = call.params;
-            call.callBack(&params, result);
+            call.callBack(&params, nullptr, result);
         }
     }
 }
@@ -724,7 +725,7 @@ bool Host::ReceiveChanges(const std::string& file, std::string* error) {
     if (!ReadProjectFile(file, &other, error, [this] { return impl->NewGuid(); }))
         return false;
     impl->project->records = other.records;
-    impl->DeliverProjectEvent(APINotify_TeamworkChangesReceived, 0, false);
+    impl->DeliverProjectEvent(APINotify_ReceiveChanges, 0, false);
     return true;
 }
 
@@ -784,27 +785,27 @@ API_3DProjectionInfo Host::Projection() const {
 void Host::SetSunMode(Int32 mode) {
     if (!impl->project)
         return;
-    impl->project->projection.u.sunAngSets.sunMode = mode;
+    sim::SunOf(impl->project->projection).sunPosOpt = API_SunAngleSettings_SunPositionOption(mode);
     impl->RefreshSun3D();
 }
 
 void Host::SetPerspective(bool on) {
     if (impl->project)
-        impl->project->projection.isPersp = on;
+        SetProjectionKind(impl->project->projection, on);
 }
 
 void Host::SetSunDate(short year, short month, short day, short hour, short minute, short second,
                       bool dst) {
     if (!impl->project)
         return;
-    API_SunAngleSettings& s = impl->project->projection.u.sunAngSets;
+    API_SunAngleSettings& s = sim::SunOf(impl->project->projection);
     s.year = year;
     s.month = month;
     s.day = day;
     s.hour = hour;
     s.minute = minute;
     s.second = second;
-    s.sumTime = dst;
+    s.summerTime = dst;
     impl->RefreshSun3D();
 }
 
@@ -902,21 +903,26 @@ std::optional<std::string> Host::MenuText(short menuResID, short itemIndex) cons
 
 // ---- View Map and windows
 
-const View& Host::AddView(const std::string& name, const std::string* sameDatabaseAs) {
+const View& Host::AddView(const std::string& name, const std::string* sameDatabaseAs,
+                          API_WindowTypeID type) {
     static const View kNone;
     if (!impl->project)
         return kNone;
     View v;
     v.name = name;
     v.guid = APIGuidToString(impl->NewGuid()).ToUtf8();
-    v.window.typeID = APIWind_FloorPlanID;
+    v.window.typeID = type;
     if (sameDatabaseAs != nullptr) {
         const View* other = impl->FindView(*sameDatabaseAs);
         if (other == nullptr)
             return kNone;
         v.window = other->window;
+    } else if (type == APIWind_FloorPlanID) {
+        v.window = impl->project->planWindow;  // one floor plan window for all its views
+    } else if (type == APIWind_3DModelID) {
+        v.window = impl->project->otherWindow;
     } else {
-        v.window.databaseUnId = impl->NewGuid();
+        v.window.databaseUnId.elemSetId = impl->NewGuid();
     }
     impl->project->views.push_back(v);
     return impl->project->views.back();
@@ -998,8 +1004,10 @@ std::optional<API_WindowInfo> Host::CurrentWindow() const {
 }
 
 std::string Host::WindowKey(const API_WindowInfo& window) {
-    return std::to_string(Int32(window.typeID)) + " " +
-           APIGuidToString(window.databaseUnId).ToUtf8();
+    const std::string type = std::to_string(Int32(window.typeID));
+    if (TypeAloneIdentifies(window.typeID))
+        return type;
+    return type + " " + APIGuidToString(window.databaseUnId.elemSetId).ToUtf8();
 }
 
 // ---- palettes

@@ -43,6 +43,9 @@ bool WriteProjectFile(const std::string& file, const Project& project, std::stri
 Project NewProjectAt(double latitude, double longitude, double northRad,
                      const std::function<API_Guid()>& newGuid);
 
+// The host tells the floor plan and the 3D window by their type alone, every
+// other window by its database's id.
+bool TypeAloneIdentifies(API_WindowTypeID type);
 bool SameWindow(const API_WindowInfo& a, const API_WindowInfo& b);
 
 // The sun at the place's own date and time, in the plan's terms (SunOnPlan).
@@ -83,7 +86,7 @@ struct Host::Impl {
     struct Menu {
         short resID = 0;
         short promptResID = 0;
-        APIMenuCodeID position = 0;
+        APIMenuCodeID position = MenuCode_UserDef;
         GSFlags menuFlags = 0;
         APIMenuCommandProc* handler = nullptr;
         std::map<short, GSFlags> itemFlags;

@@ -209,7 +209,7 @@ void DefaultMoment(API_PlaceInfo* p, API_SunAngleSettings* s) {
     p->hour = s->hour = 12;
     p->minute = s->minute = 0;
     p->second = s->second = 0;
-    p->sumTime = s->sumTime = true;
+    p->sumTime = s->summerTime = true;
     p->timeZoneInMinutes = 60;
 }
 
@@ -247,8 +247,13 @@ bool FromHex(const std::string& h, std::string* out) {
     return true;
 }
 
+bool TypeAloneIdentifies(API_WindowTypeID type) {
+    return type == APIWind_FloorPlanID || type == APIWind_3DModelID;
+}
+
 bool SameWindow(const API_WindowInfo& a, const API_WindowInfo& b) {
-    return a.typeID == b.typeID && a.databaseUnId == b.databaseUnId;
+    return a.typeID == b.typeID &&
+           (TypeAloneIdentifies(a.typeID) || a.databaseUnId == b.databaseUnId);
 }
 
 Project NewProjectAt(double latitude, double longitude, double northRad,
@@ -259,13 +264,13 @@ Project NewProjectAt(double latitude, double longitude, double northRad,
     p.place.longitude = longitude;
     p.place.north = northRad;
     p.projection.isPersp = true;
-    p.projection.u.sunAngSets.sunMode = 1;
-    DefaultMoment(&p.place, &p.projection.u.sunAngSets);
+    sim::SunOf(p.projection).sunPosOpt = API_SunPosition_GivenByDate;
+    DefaultMoment(&p.place, &sim::SunOf(p.projection));
     p.geoReference.scale = 1.0;
     p.planWindow.typeID = APIWind_FloorPlanID;
-    p.planWindow.databaseUnId = newGuid();
+    p.planWindow.databaseUnId.elemSetId = newGuid();
     p.otherWindow.typeID = APIWind_3DModelID;
-    p.otherWindow.databaseUnId = newGuid();
+    p.otherWindow.databaseUnId.elemSetId = newGuid();
     p.current = p.planWindow;
     p.openWindows = {p.planWindow};
     return p;
@@ -387,23 +392,27 @@ bool ReadProjectFile(const std::string& file, Project* out, std::string* error,
             const Object s(
                 top.Raw("sun3D"), "sun3D",
                 {"perspective", "mode", "azimuth", "altitude", "date", "daylightSaving"});
-            API_SunAngleSettings& sun = p.projection.u.sunAngSets;
-            s.Bool("perspective", &p.projection.isPersp);
-            s.Integer("mode", &sun.sunMode);
-            if (sun.sunMode != 0 && sun.sunMode != 1)
-                Bad("sun3D.mode", "is " + std::to_string(sun.sunMode) +
+            bool persp = p.projection.isPersp;
+            s.Bool("perspective", &persp);
+            SetProjectionKind(p.projection, persp);
+            API_SunAngleSettings& sun = sim::SunOf(p.projection);
+            Int32 mode = sun.sunPosOpt;
+            s.Integer("mode", &mode);
+            sun.sunPosOpt = API_SunAngleSettings_SunPositionOption(mode);
+            if (mode != API_SunPosition_GivenByAngles && mode != API_SunPosition_GivenByDate)
+                Bad("sun3D.mode", "is " + std::to_string(mode) +
                                       ", not a sun position mode (0 given by its angles, 1 by "
                                       "date and place)");
-            sun.sunAngXY = s.Number("azimuth", 0);
-            sun.sunAngZ = s.Number("altitude", 0);
+            sun.sunAzimuth = s.Number("azimuth", 0);
+            sun.sunAltitude = s.Number("altitude", 0);
             ReadDate(s, "date", &sun.year, &sun.month, &sun.day, &sun.hour, &sun.minute,
                      &sun.second);
-            s.Bool("daylightSaving", &sun.sumTime);
+            s.Bool("daylightSaving", &sun.summerTime);
         }
         if (top.Has("floorPlanDatabase"))
-            p.planWindow.databaseUnId = top.Guid("floorPlanDatabase");
+            p.planWindow.databaseUnId.elemSetId = top.Guid("floorPlanDatabase");
         if (top.Has("otherDatabase"))
-            p.otherWindow.databaseUnId = top.Guid("otherDatabase");
+            p.otherWindow.databaseUnId.elemSetId = top.Guid("otherDatabase");
         p.current = p.planWindow;
         p.openWindows = {p.planWindow};
 
@@ -422,7 +431,7 @@ bool ReadProjectFile(const std::string& file, Project* out, std::string* error,
             v.Integer("windowType", &type);
             view.window.typeID = API_WindowTypeID(type);
             if (v.Has("database")) {
-                view.window.databaseUnId = v.Guid("database");
+                view.window.databaseUnId.elemSetId = v.Guid("database");
             } else if (v.Has("sameDatabaseAs")) {
                 const std::string other = v.Text("sameDatabaseAs");
                 bool found = false;
@@ -435,8 +444,13 @@ bool ReadProjectFile(const std::string& file, Project* out, std::string* error,
                     Bad(At(v.Path(), "sameDatabaseAs"),
                         "names no earlier view (\"" + other + "\")");
             } else {
-                view.window.databaseUnId = newGuid();
+                view.window.databaseUnId.elemSetId = newGuid();
             }
+            // One floor plan window and one 3D window, whatever the file says.
+            if (view.window.typeID == APIWind_FloorPlanID)
+                view.window = p.planWindow;
+            else if (view.window.typeID == APIWind_3DModelID)
+                view.window = p.otherWindow;
             for (const View& w : p.views)
                 if (w.name == view.name)
                     throw std::runtime_error("two views are called \"" + view.name + "\"");
@@ -589,21 +603,21 @@ bool WriteProjectFile(const std::string& file, const Project& p, std::string* er
                                {"xAxisAbscissa", Num(r.xAxisAbscissa)},
                                {"xAxisOrdinate", Num(r.xAxisOrdinate)},
                                {"scale", Num(r.scale)}};
-        const API_SunAngleSettings& s = p.projection.u.sunAngSets;
+        const API_SunAngleSettings& s = sim::SunOf(p.projection);
         doc["sun3D"] = {{"perspective", p.projection.isPersp},
-                        {"mode", s.sunMode},
-                        {"azimuth", Num(s.sunAngXY)},
-                        {"altitude", Num(s.sunAngZ)},
+                        {"mode", Int32(s.sunPosOpt)},
+                        {"azimuth", Num(s.sunAzimuth)},
+                        {"altitude", Num(s.sunAltitude)},
                         {"date", Date(s.year, s.month, s.day, s.hour, s.minute, s.second)},
-                        {"daylightSaving", s.sumTime}};
-        doc["floorPlanDatabase"] = GuidText(p.planWindow.databaseUnId);
-        doc["otherDatabase"] = GuidText(p.otherWindow.databaseUnId);
+                        {"daylightSaving", s.summerTime}};
+        doc["floorPlanDatabase"] = GuidText(p.planWindow.databaseUnId.elemSetId);
+        doc["otherDatabase"] = GuidText(p.otherWindow.databaseUnId.elemSetId);
         json views = json::array();
         for (const View& v : p.views)
             views.push_back({{"name", Utf8(v.name, "the view name")},
                              {"guid", v.guid},
                              {"windowType", Int32(v.window.typeID)},
-                             {"database", GuidText(v.window.databaseUnId)}});
+                             {"database", GuidText(v.window.databaseUnId.elemSetId)}});
         doc["views"] = views;
         json records = json::object();
         for (const auto& [name, rec] : p.records) {

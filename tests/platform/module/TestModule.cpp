@@ -48,7 +48,7 @@ API_AddonType CheckEnvironment(API_EnvirParams* envir) {
 
 GSErrCode RegisterInterface(void) {
     Say("RegisterInterface");
-    return ACAPI_MenuItem_RegisterMenu(32500, 0, 5, 0);
+    return ACAPI_MenuItem_RegisterMenu(32500, 0, MenuCode_Tools, 0);
 }
 
 GSErrCode Initialize(void) {

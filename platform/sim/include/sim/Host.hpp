@@ -28,6 +28,20 @@ struct StoredRecord {
     std::string bytes;  // may hold NULs
 };
 
+// The 3D sun of a projection: in the parameters of its kind, as the kit has
+// it. The host has one sun; switching the kind carries it over.
+inline API_SunAngleSettings& SunOf(API_3DProjectionInfo& p) {
+    return p.isPersp ? p.u.persp.sunAngSets : p.u.axono.sunAngSets;
+}
+inline const API_SunAngleSettings& SunOf(const API_3DProjectionInfo& p) {
+    return p.isPersp ? p.u.persp.sunAngSets : p.u.axono.sunAngSets;
+}
+inline void SetProjectionKind(API_3DProjectionInfo& p, bool persp) {
+    const API_SunAngleSettings sun = SunOf(p);
+    p.isPersp = persp;
+    SunOf(p) = sun;
+}
+
 // A View Map item.
 struct View {
     std::string name;         // UTF-8
@@ -153,7 +167,11 @@ class Host {
     // ---- View Map and windows
     // The view added (valid until the next is added); a view with an empty
     // name when no project is open or OTHER does not exist.
-    const View& AddView(const std::string& name, const std::string* sameDatabaseAs = nullptr);
+    // A view opens in the window of its type: all floor plan views in the one
+    // floor plan window, all 3D views in the 3D window; a view of another type
+    // shows a database of its own (a section, unless said), or OTHER's.
+    const View& AddView(const std::string& name, const std::string* sameDatabaseAs = nullptr,
+                        API_WindowTypeID type = APIWind_SectionID);
     bool OpenView(const std::string& name);            // view-opened + window-changed events
     bool ActivateWindow(const std::string& viewName);  // a tab click: window-changed only
     void ActivateOtherWindow();                        // a window not opened from the View Map
