@@ -226,7 +226,7 @@ TEST_F(ProjectFile, ABrokenFileIsRefusedWithWhatIsWrongAndTheOpenProjectStays) {
         {"baddate", "{\"azimoraProject\": 1, \"location\": {\"date\": [2024, 6]}}",
          "\"location.date\" must be [year, month, day, hour, minute, second]"},
         {"bigdate", "{\"azimoraProject\": 1, \"sun3D\": {\"date\": [70000, 6, 1, 0, 0, 0]}}",
-         "\"sun3D.date[0]\" is 70000, beyond -32768 to 32767"},
+         "\"sun3D.date[0]\" is 70000, beyond 0 to 65535"},
         {"flag", "{\"azimoraProject\": 1, \"reservedByOther\": 1}",
          "\"reservedByOther\" must be true or false, not 1"},
         {"survey", "{\"azimoraProject\": 1, \"surveyPoint\": [1, 2]}",
