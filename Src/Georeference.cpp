@@ -184,9 +184,14 @@ void GeoreferenceCommand() {
     bool accepted = false;
     try {
         GeorefDialog dialog(form);
+        if (!dialog.IsComplete()) {
+            Report(kPrefix + "okno georeference se nepodařilo otevřít.", false);
+            return;
+        }
         accepted = dialog.Invoke();
         form = dialog.Result();
     } catch (...) {
+        // Out of memory: the framework itself throws nothing.
         Report(kPrefix + "okno georeference se nepodařilo otevřít.", false);
         return;
     }

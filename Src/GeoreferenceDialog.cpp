@@ -48,6 +48,8 @@ GeorefDialog::GeorefDialog(const GeorefForm& initial)
       scaleText(GetReference(), kScale),
       locationCheck(GetReference(), kLocationCheck),
       locationText(GetReference(), kLocation) {
+    if (!IsComplete())
+        return;
     yEdit.SetValue(form.survey.y);
     xEdit.SetValue(form.survey.x);
     heightEdit.SetValue(form.height);
@@ -69,6 +71,14 @@ GeorefDialog::GeorefDialog(const GeorefForm& initial)
     cancelButton.Attach(*this);
     yEdit.Attach(*this);
     xEdit.Attach(*this);
+}
+
+bool GeorefDialog::IsComplete() const {
+    return IsValid() && okButton.IsValid() && cancelButton.IsValid() && yEdit.IsValid() &&
+           xEdit.IsValid() && heightEdit.IsValid() && sourceText.IsValid() && nameEdit.IsValid() &&
+           datumEdit.IsValid() && verticalEdit.IsValid() && projectionEdit.IsValid() &&
+           rotationText.IsValid() && scaleText.IsValid() && locationCheck.IsValid() &&
+           locationText.IsValid();
 }
 
 GeorefDialog::~GeorefDialog() {

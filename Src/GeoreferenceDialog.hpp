@@ -30,6 +30,9 @@ class GeorefDialog : public DG::ModalDialog,
     void ButtonClicked(const DG::ButtonClickEvent& ev) override;
     void RealEditChanged(const DG::RealEditChangeEvent& ev) override;
 
+    // Whether the dialog and every item it binds could be built.
+    bool IsComplete() const;
+
     // The form as the user left it.
     GeorefForm Result() const;
 
