@@ -2,6 +2,7 @@
 // the control draws. The arrow item's size is the test's: each fixture lays
 // out the add-on's resources with the arrow resized.
 #include <unistd.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,11 @@ TEST_F(WideArrow, OneDragChangesTheProjectOnceAtTheEnd) {
     EXPECT_EQ(Value(), 16.0);  // atan(50 / 180)
     EXPECT_EQ(Text(kTrueNorth), "Použít skutečný sever (8,17°)");
     EXPECT_EQ(dgsim::UpdateCount(Win(), kArrow), drawn + 6);
+    // Each step erased the one before: one ring, not a trail of arrows.
+    const dgsim::Drawing now = *dgsim::LastDrawing(Win(), kArrow);
+    EXPECT_EQ(std::count_if(now.shapes.begin(), now.shapes.end(),
+                            [](const dgsim::Shape& s) { return s.kind == dgsim::Shape::Circle; }),
+              1);
     EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
     EXPECT_TRUE(host.Reports().empty());
     ASSERT_TRUE(dgsim::MouseUp(Win(), kArrow, 380, 100));

@@ -206,6 +206,68 @@ TEST_F(FrameworkTest, AWindowThatGoesAwayTakesNoMoreInput) {
     EXPECT_FALSE(dgsim::ClickCheck(id, 5));
 }
 
+// The palette's user item (6) with an observer that counts the mouse events
+// and draws one stroke per update, from (0, 0) to where the mouse last was.
+class ArrowPalette : public DG::Palette, public DG::UserItemObserver {
+  public:
+    explicit ArrowPalette(GSResModule m)
+        : DG::Palette(m, 32600, m, kGuid), arrow(GetReference(), 6) {
+        arrow.Attach(*this);
+        BeginEventProcessing();
+        Show();
+    }
+    ~ArrowPalette() override {
+        EndEventProcessing();
+        arrow.Detach(*this);
+    }
+    void UserItemMouseMoved(const DG::UserItemMouseMoveEvent& ev, bool*) override {
+        at = ev.GetMouseOffset();
+        ++moves;
+    }
+    void UserItemUpdate(const DG::UserItemUpdateEvent& ev) override {
+        NewDisplay::UserItemUpdateNativeContext context(ev);
+        context.MoveTo(0, 0);
+        context.LineTo(at.GetX(), at.GetY());
+    }
+    std::size_t Shapes() const {
+        const auto drawing = dgsim::LastDrawing(*dgsim::FindPalette(kGuid), 6);
+        return drawing ? drawing->shapes.size() : 0;
+    }
+
+    DG::UserItem arrow;
+    DG::Point at;
+    int moves = 0;
+};
+
+TEST_F(FrameworkTest, AUserItemGetsMovesOnlyOnceItAsksForThem) {
+    ArrowPalette palette(module);
+    const dgsim::WindowId id = *dgsim::FindPalette(kGuid);
+    ASSERT_TRUE(dgsim::MouseDown(id, 6, 10, 10));
+    ASSERT_TRUE(dgsim::MouseMove(id, 6, 20, 20));
+    EXPECT_EQ(palette.moves, 0);
+    palette.arrow.EnableMouseMoveEvent();
+    ASSERT_TRUE(dgsim::MouseMove(id, 6, 30, 40));
+    EXPECT_EQ(palette.moves, 1);
+    EXPECT_EQ(palette.at, DG::Point(30, 40));
+}
+
+// Redraw (erase, displayImmediately): not erased, the new drawing goes over
+// the old one; not immediate, it waits for the next pass of the event loop.
+TEST_F(FrameworkTest, RedrawErasesAndDrawsAtOnceOnlyWhenAsked) {
+    ArrowPalette palette(module);
+    const dgsim::WindowId id = *dgsim::FindPalette(kGuid);
+    const int before = dgsim::UpdateCount(id, 6);
+    palette.arrow.Redraw();  // erase, at the next pass
+    EXPECT_EQ(dgsim::UpdateCount(id, 6), before);
+    palette.arrow.Redraw(true, true);
+    EXPECT_EQ(dgsim::UpdateCount(id, 6), before + 1);
+    EXPECT_EQ(palette.Shapes(), 1u);
+    palette.arrow.Redraw(false, true);
+    EXPECT_EQ(palette.Shapes(), 2u);  // the old stroke is still there
+    palette.arrow.Redraw(true, true);
+    EXPECT_EQ(palette.Shapes(), 1u);
+}
+
 // A notice-like dialog: two buttons and a link.
 class Notice : public DG::ModalDialog,
                public DG::ButtonItemObserver,
@@ -217,7 +279,7 @@ class Notice : public DG::ModalDialog,
           link(GetReference(), 2),
           remember(GetReference(), 3) {
         link.SetText("odkaz");
-        link.SetFontStyle(DG::Font::Style(0x30));
+        link.SetFontStyle(DG::Font::Underline);
         link.SetTextColor(Gfx::Color(0, 90, 200, 255));
         dismiss.Attach(*this);
         remember.Attach(*this);

@@ -180,7 +180,7 @@ TEST_F(NoticeInAddOn, ShowsTheShippedTextsOnce) {
     EXPECT_EQ(ItemOf(n, kMessage)->text, kMessage02);
     ASSERT_NE(ItemOf(n, kLink), nullptr);
     EXPECT_EQ(ItemOf(n, kLink)->text, upd::settings::kPageLabel);
-    EXPECT_EQ(ItemOf(n, kLink)->fontStyle, 0x30);
+    EXPECT_EQ(ItemOf(n, kLink)->fontStyle, DG::Font::Underline);  // 0x30, a value
     EXPECT_EQ(ItemOf(n, kLink)->textColor, Gfx::Color(0, 90, 200, 255));
     ASSERT_NE(ItemOf(n, kHint), nullptr);
     EXPECT_EQ(ItemOf(n, kHint)->text, kHintText);
