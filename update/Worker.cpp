@@ -12,10 +12,36 @@ namespace {
 // curl reads no configuration file (-q, which must come first: a user's
 // ~/.curlrc could add retries past the time limit, or send the document to
 // a file), fails on an HTTP error status, prints no progress, follows
-// redirects and gives up after 5 s for the whole transfer.
+// redirects and gives up after 5 s for the whole transfer. Windows 10 and
+// later ship their own curl.exe in System32; cmd.exe, which runs the pipe's
+// command there, fills in the system folder.
+#if defined(WINDOWS)
+constexpr const char* kCurl = "%SystemRoot%\\System32\\curl.exe -q -fsSL --max-time 5 ";
+constexpr const char* kNoErrorOutput = " 2>NUL";
+#else
 constexpr const char* kCurl = "/usr/bin/curl -q -fsSL --max-time 5 ";
+constexpr const char* kNoErrorOutput = " 2>/dev/null";
+#endif
 constexpr std::size_t kReadLimit = 2048;
 constexpr std::size_t kReadChunk = 256;
+
+// The command's output as a pipe: the C library's popen, which Windows'
+// calls _popen (binary, so that the text arrives as curl wrote it).
+FILE* OpenPipe(const char* command) {
+#if defined(WINDOWS)
+    return _popen(command, "rb");
+#else
+    return popen(command, "r");
+#endif
+}
+
+int ClosePipe(FILE* pipe) {
+#if defined(WINDOWS)
+    return _pclose(pipe);
+#else
+    return pclose(pipe);
+#endif
+}
 
 void StopAndJoin(State& s) noexcept {
     {
@@ -107,11 +133,11 @@ bool DownloadText(const char* url, std::string& out) {
         return false;
     std::string command;
     try {
-        command = std::string(kCurl) + url + " 2>/dev/null";
+        command = std::string(kCurl) + url + kNoErrorOutput;
     } catch (...) {
         return false;
     }
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = OpenPipe(command.c_str());
     if (pipe == nullptr)
         return false;
     bool appended = true;
@@ -127,7 +153,7 @@ bool DownloadText(const char* url, std::string& out) {
         appended = false;
     }
     // Closing also reaps curl, whatever was read.
-    const int status = pclose(pipe);
+    const int status = ClosePipe(pipe);
     return appended && status == 0;
 }
 
