@@ -259,12 +259,12 @@ TEST_F(FrameworkTest, RedrawErasesAndDrawsAtOnceOnlyWhenAsked) {
     const int before = dgsim::UpdateCount(id, 6);
     palette.arrow.Redraw();  // erase, at the next pass
     EXPECT_EQ(dgsim::UpdateCount(id, 6), before);
-    palette.arrow.Redraw(true, true);
+    palette.arrow.Redraw(true, true);  // erase, at once
     EXPECT_EQ(dgsim::UpdateCount(id, 6), before + 1);
     EXPECT_EQ(palette.Shapes(), 1u);
-    palette.arrow.Redraw(false, true);
-    EXPECT_EQ(palette.Shapes(), 2u);  // the old stroke is still there
-    palette.arrow.Redraw(true, true);
+    palette.arrow.Redraw(false, true);  // no erase, at once
+    EXPECT_EQ(palette.Shapes(), 2u);    // the old stroke is still there
+    palette.arrow.Redraw(true, true);   // erase, at once
     EXPECT_EQ(palette.Shapes(), 1u);
 }
 

@@ -234,8 +234,8 @@ const sim::ActionRegistrar kOpen("palette open", "palette open",
 
 const sim::ActionRegistrar kFailCreate(
     "fail palette-create", "fail palette-create [item N]",
-    "The dialog framework throws while the next palette is built: when its window is made, or "
-    "when its item N is bound.",
+    "The next palette cannot be built: its window, or its item N, is not valid (the framework "
+    "throws nothing).",
     [](sim::ActionContext& ctx, const std::vector<std::string>& args) {
         long item = 0;
         if (args.size() == 2 && args[0] == "item" && ParseInt(args[1], 1, 32767, &item)) {

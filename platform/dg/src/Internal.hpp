@@ -142,7 +142,8 @@ constexpr short kTitleBar = 22;
 Window* FindWindow(dgsim::WindowId id);
 std::vector<Window*> AllWindows();
 
-// Builds a window from its resource; throws DG::Exception.
+// Builds a window from its resource; null when the resource is missing or
+// malformed.
 Window* CreateWindow(Panel* panel, GSResModule module, short resId, GSResModule iconModule,
                      const char* kind);
 void DestroyWindow(Window* window);
