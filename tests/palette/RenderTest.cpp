@@ -2,6 +2,7 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Fixture.hpp"
@@ -59,6 +60,34 @@ TEST_F(RenderTest, TheImageShowsTheWholePaletteWithTheArrowsTheAddOnDrew) {
             }
         EXPECT_GT(blue, 20) << "item " << item;
     }
+    cairo_surface_destroy(img);
+    std::filesystem::remove(file);
+}
+
+// Font styles are values, not bits: the title's Bold shares a bit with
+// Underline (0x30), and a renderer that tests bits underlines the title.
+TEST_F(RenderTest, TheBoldTitleIsNotUnderlined) {
+    Praha();
+    Open();
+    const std::string file = (std::filesystem::path(::testing::TempDir()) /
+                              ("azm-title-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
+    std::string error;
+    ASSERT_TRUE(dgsim::RenderPng(Win(), file, 2.0, &error)) << error;
+    cairo_surface_t* img = cairo_image_surface_create_from_png(file.c_str());
+    ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
+    // Within the title bar (22 pixels, twice the size, short of its bottom
+    // border), glyphs give dark runs of a few pixels; a line under the title
+    // gives one as long as the title.
+    int longestRun = 0;
+    for (int y = 0; y < 2 * 22 - 4; ++y) {
+        int run = 0;
+        for (int x = 0; x < cairo_image_surface_get_width(img); ++x) {
+            run = At(img, x, y).r < 110 ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    }
+    EXPECT_LT(longestRun, 40);
     cairo_surface_destroy(img);
     std::filesystem::remove(file);
 }

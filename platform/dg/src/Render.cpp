@@ -39,10 +39,12 @@ double FontPixels(const std::string& size) {
     return 12.0;
 }
 
+// A style is one value, as in the kit: Underline (0x30) is neither Bold
+// (0x10) nor Italic (0x20), though it shares their bits.
 void SelectFont(cairo_t* cr, double size, UInt16 style) {
     cairo_select_font_face(
-        cr, kFace, (style & Font::Italic) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-        (style & Font::Bold) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cr, kFace, style == Font::Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+        style == Font::Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
 }
 
@@ -112,7 +114,7 @@ void DrawText(cairo_t* cr, const std::string& text, double x, double y, double w
         const double base = top + fe.ascent;
         cairo_move_to(cr, left, base);
         cairo_show_text(cr, line.c_str());
-        if (style & Font::Underline) {
+        if (style == Font::Underline) {
             cairo_set_line_width(cr, 1.0);
             cairo_move_to(cr, left, base + 2.0);
             cairo_line_to(cr, left + tw, base + 2.0);
