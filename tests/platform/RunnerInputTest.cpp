@@ -72,9 +72,13 @@ const BadInput kBadInputs[] = {
      1, "sun: mode 1 "},
     {"a date field beyond its record", "new 50 14 90\nsun date 2024 6 21 12 0 70000 on\n", nullptr,
      "{script}",
-     "error: line 2: sun date: s 70000 is not within -32768 to 32767 (usage: sun date Y M D h m "
-     "s dst)",
+     "error: line 2: sun date: s 70000 is not within 0 to 65535 (usage: sun date Y M D h m s "
+     "dst)",
      1, nullptr},
+    {"a date field below its record", "new 50 14 90\nsun date 2024 6 -1 12 0 0 on\n", nullptr,
+     "{script}",
+     "error: line 2: sun date: D -1 is not within 0 to 65535 (usage: sun date Y M D h m s dst)", 1,
+     nullptr},
     {"neither on nor off", "new 50 14 90\nreserve maybe\n", nullptr, "{script}",
      "error: line 2: reserve: the word \"maybe\" is neither on nor off (usage: reserve on|off)", 1,
      nullptr},

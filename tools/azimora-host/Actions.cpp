@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "Runner.hpp"
 
@@ -241,15 +242,17 @@ ActionRegistrar aSunDate(
         static const std::vector<std::string> names = {"Y", "M", "D", "h", "m", "s", "dst"};
         if (!Words(ctx, a, "sun date", names, 7))
             return false;
+        using Field = decltype(API_SunAngleSettings::year);
         long long v[6];
         for (int i = 0; i < 6; ++i)
-            if (!IntegerArg(ctx, "sun date", names[i], a[i], kShortMin, kShortMax, &v[i]))
+            if (!IntegerArg(ctx, "sun date", names[i], a[i], std::numeric_limits<Field>::min(),
+                            std::numeric_limits<Field>::max(), &v[i]))
                 return false;
         bool dst = false;
         if (!OnOffArg(ctx, "sun date", "dst", a[6], &dst) || !NeedProject(ctx))
             return false;
-        ctx.host.SetSunDate(short(v[0]), short(v[1]), short(v[2]), short(v[3]), short(v[4]),
-                            short(v[5]), dst);
+        ctx.host.SetSunDate(Field(v[0]), Field(v[1]), Field(v[2]), Field(v[3]), Field(v[4]),
+                            Field(v[5]), dst);
         return true;
     });
 

@@ -794,8 +794,8 @@ void Host::SetPerspective(bool on) {
         SetProjectionKind(impl->project->projection, on);
 }
 
-void Host::SetSunDate(short year, short month, short day, short hour, short minute, short second,
-                      bool dst) {
+void Host::SetSunDate(unsigned short year, unsigned short month, unsigned short day,
+                      unsigned short hour, unsigned short minute, unsigned short second, bool dst) {
     if (!impl->project)
         return;
     API_SunAngleSettings& s = sim::SunOf(impl->project->projection);

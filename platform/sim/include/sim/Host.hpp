@@ -145,8 +145,8 @@ class Host {
     API_3DProjectionInfo Projection() const;
     void SetSunMode(Int32 mode);
     void SetPerspective(bool on);
-    void SetSunDate(short year, short month, short day, short hour, short minute, short second,
-                    bool dst);
+    void SetSunDate(unsigned short year, unsigned short month, unsigned short day,
+                    unsigned short hour, unsigned short minute, unsigned short second, bool dst);
 
     // ---- data store
     std::optional<StoredRecord> Record(const std::string& name) const;
