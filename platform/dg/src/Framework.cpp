@@ -502,7 +502,7 @@ using namespace detail;
 
 // ----------------------------------------------------------------- basics
 
-Icon::Icon(GSResModule resModule, Int32 resId)
+Icon::Icon(GSResModule resModule, short resId)
     : module(resModule), id(resId), valid(!IconFile(resModule, resId).empty()) {}
 
 PanelEvent::~PanelEvent() = default;
@@ -835,7 +835,7 @@ bool Item::IsVisible() const {
     const ItemState* st = StateOf(this);
     return st != nullptr && st->visible;
 }
-void Item::Invalidate() {
+void Item::Invalidate() const {
     if (ItemState* st = StateOf(this))
         st->dirty = true;
 }
@@ -1006,12 +1006,9 @@ PopUp::PopUp(const Panel& panel, short item) : Item(panel, item, "PopUp") {
         link->popUp = this;
 }
 PopUp::~PopUp() = default;
-bool PopUp::AppendItem() {
-    ItemState* st = StateOf(this);
-    if (st == nullptr)
-        return false;
-    st->entries.emplace_back();
-    return true;
+void PopUp::AppendItem() {
+    if (ItemState* st = StateOf(this))
+        st->entries.emplace_back();
 }
 void PopUp::SetItemText(short listItem, const GS::UniString& text) {
     ItemState* st = StateOf(this);

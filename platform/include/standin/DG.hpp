@@ -83,7 +83,7 @@ enum Style {
 class DG_DLL_EXPORT Icon {
   public:
     Icon() = default;
-    Icon(GSResModule resModule, Int32 resId);
+    Icon(GSResModule resModule, short resId);
 
     bool IsValid() const { return valid; }
     GSResModule GetResModule() const { return module; }
@@ -447,7 +447,7 @@ class DG_DLL_EXPORT Item : public virtual ItemBase {
     bool IsVisible() const;
 
     // The item is drawn again at the next pass of the event loop.
-    void Invalidate();
+    void Invalidate() const;
 
     short GetX() const;
     short GetY() const;
@@ -584,7 +584,7 @@ class DG_DLL_EXPORT PopUp : public Item, public ItemFontProperty {
     PopUp(const Panel& panel, short item);
     ~PopUp() override;
 
-    bool AppendItem();
+    void AppendItem();
     void SetItemText(short listItem, const GS::UniString& text);
     void SelectItem(short listItem);
     short GetSelectedItem() const;
