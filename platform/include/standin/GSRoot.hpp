@@ -33,7 +33,7 @@ using GSHandle = char**;
 using GSConstHandle = const char* const*;
 using GSResID = short;
 // A resource module names the resource set of one loaded module.
-using GSResModule = Int32;
+using GSResModule = std::intptr_t;  // GS::IntPtr, as in the kit
 
 constexpr GSErrCode NoError = 0;
 constexpr USize MaxUSize = 0xFFFFFFFFu;
