@@ -2,28 +2,12 @@
 
 #include <cmath>
 
+#include "Src/GeoreferenceItems.hpp"
 #include "geodesy/NorthAngles.hpp"
 
 namespace {
 
-constexpr short kDialogId = 32640;
-
-enum Item : short {
-    kOk = 1,
-    kCancel = 2,
-    kY = 5,
-    kX = 7,
-    kHeight = 9,
-    kSource = 10,
-    kName = 12,
-    kDatum = 14,
-    kVertical = 16,
-    kProjection = 18,
-    kRotation = 19,
-    kScale = 20,
-    kLocationCheck = 21,
-    kLocation = 22,
-};
+using namespace georef;
 
 std::string Utf8(const GS::UniString& text) {
     return text.ToCStr(0, MaxUSize, CC_UTF8).Get();

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "Src/GeoreferenceItems.hpp"
 #include "Src/Glue.hpp"
 #include "dgsim/Control.hpp"
 #include "north/Georeference.hpp"
@@ -48,7 +49,6 @@ constexpr short kTrueNorthBox = 5;
 constexpr short kArrow = 6;
 constexpr short kModePopUp = 8;
 constexpr short kGeorefMenu = 32502;
-constexpr short kGeorefDialog = 32640;
 constexpr short kGeorefOk = 1, kGeorefY = 5, kGeorefX = 7, kGeorefHeight = 9;
 
 // The survey of the Praha plot, as the user types it into the georeference
@@ -667,7 +667,7 @@ void GeoreferenceFromTheSurvey(Run& r) {
     r.StartAddOn();
     r.NewProject();
     dgsim::SetModalAnswerer([](const dgsim::ModalRecord& shown) -> std::vector<short> {
-        if (shown.alert || shown.resId != kGeorefDialog)
+        if (shown.alert || shown.resId != georef::kDialogId)
             return {};
         dgsim::Type(shown.window, kGeorefY, "742123,456");
         dgsim::Type(shown.window, kGeorefX, "1043210,987");

@@ -3,6 +3,7 @@
 // window, its refusals, and the georeference's axis as the north changes.
 #include <functional>
 
+#include "Src/GeoreferenceItems.hpp"
 #include "dgsim/Control.hpp"
 #include "north/Georeference.hpp"
 #include "tests/addon/Fixture.hpp"
@@ -10,22 +11,7 @@
 namespace azmtest {
 namespace {
 
-constexpr short kDialogId = 32640;
-enum Item : short {
-    kOk = 1,
-    kCancel = 2,
-    kY = 5,
-    kX = 7,
-    kHeight = 9,
-    kSource = 10,
-    kName = 12,
-    kDatum = 14,
-    kVertical = 16,
-    kProjection = 18,
-    kRotation = 19,
-    kScale = 20,
-    kLocationCheck = 21,
-};
+using namespace georef;
 
 // The survey of a Praha plot.
 constexpr double kSurveyY = 742123.456;

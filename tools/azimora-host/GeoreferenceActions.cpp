@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Src/GeoreferenceItems.hpp"
 #include "dgsim/Control.hpp"
 #include "sim/Actions.hpp"
 
@@ -14,24 +15,8 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-constexpr short kDialogId = 32640;
 constexpr short kGeorefMenu = 32502;
-enum Item : short {
-    kOk = 1,
-    kCancel = 2,
-    kY = 5,
-    kX = 7,
-    kHeight = 9,
-    kSource = 10,
-    kName = 12,
-    kDatum = 14,
-    kVertical = 16,
-    kProjection = 18,
-    kRotation = 19,
-    kScale = 20,
-    kLocationCheck = 21,
-    kLocation = 22,
-};
+using namespace georef;
 
 // What the user types into the next georeference dialog, in item order.
 std::deque<std::vector<std::pair<short, std::string>>>& Fills() {
