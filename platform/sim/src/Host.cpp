@@ -309,7 +309,10 @@ void Host::Impl::LoadPrefsFile() {
         const nlohmann::json doc = nlohmann::json::parse(in);
         if (!doc.is_object())
             return unreadable("it is not a JSON object");
-        for (auto& [key, rec] : doc.items()) {
+        for (const auto& item : doc.items()) {
+            // Named, not bound: clang 14 (the fuzz build) cannot capture a binding.
+            const std::string& key = item.key();
+            const nlohmann::json& rec = item.value();
             const auto member = [&](const char* name) -> const nlohmann::json& {
                 if (!rec.is_object() || !rec.contains(name))
                     throw std::runtime_error("\"" + key + "." + name + "\" is missing");
