@@ -365,7 +365,8 @@ bool ReadProjectFile(const std::string& file, Project* out, std::string* error,
             for (std::size_t i = 0; i < 3; ++i) {
                 if (!sp[i].is_number() && !sp[i].is_null())
                     WrongType(At("surveyPoint", i), sp[i], "a number");
-                xyz[i] = sp[i].is_null() ? std::nan("") : sp[i].get<double>();  // as save writes NaN
+                xyz[i] =
+                    sp[i].is_null() ? std::nan("") : sp[i].get<double>();  // as save writes NaN
             }
             p.survey = {xyz[0], xyz[1], xyz[2]};
         }
