@@ -72,6 +72,9 @@ GSErrCode CanChange(bool interactive);
 bool ReadPlace(API_PlaceInfo& place);
 // One line to the report window; `alert` also brings it up in an alert.
 void Report(const std::string& text, bool alert);
+// A request refused: the add-on's line, then the palette shown afresh, so that
+// its box, field or pop-up does not keep what did not take.
+void Refuse(const std::string& line, bool alert);
 // Carries a decision out: writes the north, stores the state, reports. False
 // when nothing (or not all) could be carried out; the line says which.
 // With `planMoved` (a new cartographic north: the plan lies in the grid

@@ -90,6 +90,11 @@ void Report(const std::string& text, bool alert) {
     ACAPI_WriteReport(U(text), alert);
 }
 
+void Refuse(const std::string& line, bool alert) {
+    Report(kPrefix + line, alert);
+    RefreshPalette();
+}
+
 bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldState, bool interactive,
            bool planMoved) {
     if (!step.ok) {
@@ -168,17 +173,15 @@ void Toggle(bool interactive) {
     }
     API_PlaceInfo place{};
     if (!ReadPlace(place)) {
-        Report(kPrefix + "Umístění projektu se nepodařilo přečíst.", true);
         // The palette's box may show a click that did not take.
-        RefreshPalette();
+        Refuse("Umístění projektu se nepodařilo přečíst.", true);
         return;
     }
     azm::State st;
     if (!LoadState(st)) {
         // Taken for "no record", an unreadable record would turn true north
         // on a second time.
-        Report(kPrefix + kStateUnreadable, interactive);
-        RefreshPalette();
+        Refuse(kStateUnreadable, interactive);
         return;
     }
     const double north = NorthDegOf(place);
@@ -199,14 +202,12 @@ void SetCartoNorth(double cartoNorth) {
     }
     API_PlaceInfo place{};
     if (!ReadPlace(place)) {
-        Report(kPrefix + kNorthUnreadable, true);
-        RefreshPalette();
+        Refuse(kNorthUnreadable, true);
         return;
     }
     azm::State st;
     if (!LoadState(st)) {
-        Report(kPrefix + kStateUnreadable, true);
-        RefreshPalette();
+        Refuse(kStateUnreadable, true);
         return;
     }
     const double north = NorthDegOf(place);

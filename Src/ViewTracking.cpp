@@ -169,21 +169,17 @@ void SetViewMode(azm::ViewMode mode) {
     // this view alone; both records are read before anything is stored.
     azm::ViewModeMap views;
     if (!LoadViews(views)) {
-        Report(kPrefix + kViewsUnreadable, true);
-        RefreshPalette();
+        Refuse(kViewsUnreadable, true);
         return;
     }
     azm::State st;
     if (!LoadState(st)) {
-        Report(kPrefix + kStateUnreadable, true);
-        RefreshPalette();
+        Refuse(kStateUnreadable, true);
         return;
     }
     azm::SetMode(views, gView.id, mode);
     if (!StoreViews(views)) {
-        Report(kPrefix + "režim zobrazení se nepodařilo uložit do projektu, nic se nezměnilo.",
-               true);
-        RefreshPalette();
+        Refuse("režim zobrazení se nepodařilo uložit do projektu, nic se nezměnilo.", true);
         return;
     }
     if (azm::NeedsToggle(st, mode))
