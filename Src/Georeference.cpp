@@ -9,14 +9,6 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-
-const std::string kPrefix = "vexal. Azimora: ";
-
-std::string Utf8(const GS::UniString& text) {
-    return text.ToCStr(0, MaxUSize, CC_UTF8).Get();
-}
-
 // A stored text, or the S-JTSK default where the project holds none.
 std::string TextOr(const GS::UniString& stored, const std::string& fallback) {
     const std::string text = Utf8(stored);
@@ -107,7 +99,7 @@ void WriteGeoreference(const GeorefForm& form) {
     }
     API_GeoLocation first{};
     if (!ReadGeo(first)) {
-        Report(kPrefix + "Umístění projektu se nepodařilo přečíst.", true);
+        Report(kPrefix + kPlaceUnreadable, true);
         return;
     }
     API_GeoLocation target = first;
@@ -167,7 +159,7 @@ void GeoreferenceCommand() {
     }
     API_GeoLocation geo{};
     if (!ReadGeo(geo)) {
-        Report(kPrefix + "Umístění projektu se nepodařilo přečíst.", true);
+        Report(kPrefix + kPlaceUnreadable, true);
         return;
     }
     // The form's grid rotation comes from the stored state; one that cannot

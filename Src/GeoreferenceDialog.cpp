@@ -9,10 +9,6 @@ namespace {
 
 using namespace georef;
 
-std::string Utf8(const GS::UniString& text) {
-    return text.ToCStr(0, MaxUSize, CC_UTF8).Get();
-}
-
 }  // namespace
 
 GeorefDialog::GeorefDialog(const GeorefForm& initial)

@@ -11,11 +11,22 @@
 #include "north/NorthState.hpp"
 #include "north/ViewModes.hpp"
 
+// The prefix of every line the add-on writes, and lines more than one
+// command says.
+inline const std::string kPrefix = "vexal. Azimora: ";
+inline const std::string kStateUnreadable =
+    "stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.";
+inline const std::string kPlaceUnreadable = "Umístění projektu se nepodařilo přečíst.";
+// Degrees to the host's radians.
+constexpr double kDegToRad = 0.017453292519943295;
+
 // ------------------------------------------------------------ project data
 // Records of the host's add-on data store; the only code that touches it.
 
 // A UTF-8 text as the host's string (character code 99).
 GS::UniString U(const std::string& text);
+// The host's string as UTF-8, the inverse of U.
+std::string Utf8(const GS::UniString& text);
 
 // The stored north state. A project without the record, or with one of
 // another version or a damaged text, gives the default state. False (and the

@@ -9,13 +9,8 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kSameAngleDeg = 1e-9;
 
-const std::string kPrefix = "vexal. Azimora: ";
-
-const std::string kStateUnreadable =
-    "stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.";
 const std::string kCannotChangeNow = "Umístění projektu teď nelze změnit, sever zůstal beze změny.";
 const std::string kNorthUnreadable = "Sever projektu se nepodařilo přečíst.";
 
@@ -23,12 +18,10 @@ bool SameAngle(double a, double b) {
     return std::fabs(vexal::NormDeg(a) - vexal::NormDeg(b)) <= kSameAngleDeg;
 }
 
-// The project north in degrees. A north the host holds outside 0-360 is
-// reduced first: taken as it stands, 1e17 minus a few degrees is 1e17 again,
-// and the decision would turn nothing. Values inside stay exactly as read.
+// The project north in degrees, reduced as the decisions take it: a north
+// of 1e17 would otherwise turn nothing.
 double NorthDegOf(const API_PlaceInfo& place) {
-    const double north = place.north / kDegToRad;
-    return north >= 0.0 && north < 360.0 ? north : vexal::NormDeg(north);
+    return vexal::ReducedDeg(place.north / kDegToRad);
 }
 
 // The north (degrees) the host holds now, NaN when it cannot be read.
@@ -174,7 +167,7 @@ void Toggle(bool interactive) {
     API_PlaceInfo place{};
     if (!ReadPlace(place)) {
         // The palette's box may show a click that did not take.
-        Refuse("Umístění projektu se nepodařilo přečíst.", true);
+        Refuse(kPlaceUnreadable, true);
         return;
     }
     azm::State st;

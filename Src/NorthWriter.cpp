@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kNorthTolDeg = 1e-6;
 constexpr double kSurveyTol = 1e-6;
 

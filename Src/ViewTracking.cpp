@@ -10,13 +10,10 @@
 
 namespace {
 
-const std::string kPrefix = "vexal. Azimora: ";
 const std::string kNotApplied =
     "sever podle zobrazení se nepodařilo použít, sever zůstal beze změny.";
 const std::string kViewsUnreadable =
     "režimy zobrazení se nepodařilo přečíst z projektu, nic se nezměnilo.";
-const std::string kStateUnreadable =
-    "stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.";
 
 std::string GuidText(const API_Guid& guid) {
     return APIGuidToString(guid).ToCStr().Get();

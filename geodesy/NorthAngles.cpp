@@ -20,14 +20,14 @@ double NormDeg(double x) {
     return r;
 }
 
-namespace {
-
-// A north outside 0-360, and a convergence beyond a full turn, reduced
-// first: 1e17 plus or minus a few degrees is 1e17 again in double precision.
-// Values inside are taken exactly as given, so their results do not change.
-double Reduced(double north) {
+double ReducedDeg(double north) {
     return north >= 0.0 && north < 360.0 ? north : NormDeg(north);
 }
+
+namespace {
+
+// A convergence beyond a full turn reduced first, as ReducedDeg does the
+// north; values inside are taken exactly as given.
 double ReducedTurn(double convergence) {
     return std::fabs(convergence) < 360.0 ? convergence : std::fmod(convergence, 360.0);
 }
@@ -35,11 +35,11 @@ double ReducedTurn(double convergence) {
 }  // namespace
 
 double CartographicNorthDeg(double north, double convergence) {
-    return NormDeg(Reduced(north) + ReducedTurn(convergence));
+    return NormDeg(ReducedDeg(north) + ReducedTurn(convergence));
 }
 
 double TrueNorthDeg(double north, double convergence) {
-    return NormDeg(Reduced(north) - ReducedTurn(convergence));
+    return NormDeg(ReducedDeg(north) - ReducedTurn(convergence));
 }
 
 }  // namespace vexal
@@ -58,16 +58,20 @@ std::string Deg(double x) {
     // cut between characters so that an absurd value (a damaged record can
     // hold 1e26) cannot leave half a degree sign behind.
     constexpr std::size_t kMaxBytes = 31;
+    std::string text = Decimal(x, 2) + "°";
+    vexal::CutUtf8(text, kMaxBytes);
+    return text;
+}
+
+std::string Decimal(double x, int decimals) {
     // A NaN is "nan" whatever its sign bit, as the platform's printf writes it
     // (an infinite north turns into a NaN with the sign bit set).
-    std::string text = std::isnan(x) ? std::string("nan") : vexal::FormatFixed(x, 2);
+    std::string text = std::isnan(x) ? std::string("nan") : vexal::FormatFixed(x, decimals);
     for (char& ch : text) {
         if (ch == '.') {
             ch = ',';
         }
     }
-    text += "°";
-    vexal::CutUtf8(text, kMaxBytes);
     return text;
 }
 

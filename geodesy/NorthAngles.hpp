@@ -29,6 +29,16 @@ namespace vexal {
 double NormDeg(double x);
 
 /**
+ * A north as the decisions take it: unchanged inside [0, 360), else NormDeg.
+ *
+ * @param[in] north angle (degrees).
+ * @return north itself when 0 ≤ north < 360, so that such values give
+ *   bit-identical results; NormDeg(north) otherwise. Taken as it stands, a
+ *   north of 1e17 plus or minus a few degrees would be 1e17 again.
+ **********************************************************************/
+double ReducedDeg(double north);
+
+/**
  * The cartographic north that a true north stands for.
  *
  * @param[in] north the project's north while true north is in force
@@ -79,6 +89,13 @@ double ConvAt(double lat, double lon);
  *   cut between characters, never inside the degree sign.
  **********************************************************************/
 std::string Deg(double x);
+
+/**
+ * A number for users: `decimals` places, a decimal comma, no grouping
+ * (742123,456), whatever the process's locale; "nan" for a NaN, whatever its
+ * sign bit. Deg is this with two places and the degree sign.
+ **********************************************************************/
+std::string Decimal(double x, int decimals);
 
 /**
  * Turns a point counter-clockwise about the origin of a y-up plane.

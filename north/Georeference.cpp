@@ -4,7 +4,6 @@
 
 #include "geodesy/Datum.hpp"
 #include "geodesy/Krovak.hpp"
-#include "geodesy/LocaleFree.hpp"
 #include "geodesy/NorthAngles.hpp"
 
 namespace azm {
@@ -64,17 +63,6 @@ double GridScaleAt(GridYX at) {
 bool HoldsPosition(double eastings, double northings) {
     return std::isfinite(eastings) && std::isfinite(northings) &&
            (eastings != 0.0 || northings != 0.0);
-}
-
-std::string Decimal(double x, int decimals) {
-    if (std::isnan(x))
-        return "nan";
-    std::string text = vexal::FormatFixed(x, decimals);
-    for (char& ch : text) {
-        if (ch == '.')
-            ch = ',';
-    }
-    return text;
 }
 
 double PlanXAngle(double cartoNorth) {

@@ -106,12 +106,6 @@ double GridScaleAt(GridYX at);
 bool HoldsPosition(double eastings, double northings);
 
 /**
- * A number for users: `decimals` places, a decimal comma, no grouping
- * (742123,456), whatever the process's locale; "nan" for a NaN.
- **********************************************************************/
-std::string Decimal(double x, int decimals);
-
-/**
  * The angle of the plan's x axis from grid east, 90° − k, in (−180°, 180°]
  * (degrees); NaN for a non-finite k.
  **********************************************************************/

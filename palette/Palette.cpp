@@ -41,7 +41,6 @@ using azm::palette::TimePoint;
 
 constexpr short kPaletteResId = 32600;
 constexpr short kAddOnIconId = 10003;
-constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::chrono::milliseconds kTypingPause(800);
 constexpr std::chrono::seconds kPollInterval(1);

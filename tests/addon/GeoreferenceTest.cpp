@@ -5,6 +5,7 @@
 
 #include "Src/GeoreferenceItems.hpp"
 #include "dgsim/Control.hpp"
+#include "geodesy/NorthAngles.hpp"
 #include "north/Georeference.hpp"
 #include "tests/addon/Fixture.hpp"
 

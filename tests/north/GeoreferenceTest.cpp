@@ -1,6 +1,7 @@
 // The georeference's pure parts: which north the plan lies by, the plan's x
 // axis in the grid, the survey point's estimated grid position and the way
 // back to latitude and longitude, the grid scale and the unset georeference.
+#include "geodesy/NorthAngles.hpp"
 #include "north/Georeference.hpp"
 
 #include <gtest/gtest.h>
