@@ -1,5 +1,6 @@
 // The simulated host's state, shared by its sources (control side, API side,
-// project files). Not part of the host's interface.
+// project files). Not part of the host's interface. Each helper below is
+// defined in the source file of its room, named beside it.
 #pragma once
 
 #include <atomic>
@@ -148,29 +149,29 @@ struct Host::Impl {
     std::set<GSHandle> liveHandles;
 
     // Logs a call and tells whether a switch makes it fail (and with what).
-    std::optional<GSErrCode> Enter(const char* call, bool anyThread = false);
+    std::optional<GSErrCode> Enter(const char* call, bool anyThread = false);  // Switches.cpp
     bool Has(sim::Quirk q) const { return (quirks.load() >> unsigned(q)) & 1u; }
-    void HostSays(const std::string& text);
-    API_Guid NewGuid();
+    void HostSays(const std::string& text);  // Report.cpp
+    API_Guid NewGuid();                      // Host.cpp
+    GSHandle NewHandle(const std::string& bytes);
 
     // Host-side behaviour shared by API and control.
-    void RefreshPlaceSun();
+    void RefreshPlaceSun();  // Sun.cpp
     void RefreshSun3D();
     // After the north changed from `oldRad` (the quirks that hang on it).
     void NorthChanged(double oldRad);
-    void SetNorthFromApi(double rad);  // NorthBelow360ForZero applies here
-    void DeliverProjectEvent(API_NotifyEventID id, Int32 param, bool raw);
+    void SetNorthFromApi(double rad);  // Project.cpp; NorthBelow360ForZero applies here
+    void DeliverProjectEvent(API_NotifyEventID id, Int32 param, bool raw);  // ViewMap.cpp
     void DeliverViewEvent(const API_NotifyViewEventType* event, bool raw);
     void MakeCurrent(const API_WindowInfo& window, bool* changed);
     const View* FindView(const std::string& name) const;
     const View* FindViewByGuid(const API_Guid& guid) const;
-    Menu* FindMenu(short resID);
-    std::string PrefsKey() const;
+    Menu* FindMenu(short resID);   // Menus.cpp
+    std::string PrefsKey() const;  // Preferences.cpp
     void LoadPrefsFile();
     void SavePrefsFile();
-    void DeliverQueued();
-    GSHandle NewHandle(const std::string& bytes);
-    void ForgetAddOnRegistrations();
+    void DeliverQueued();             // EventLoop.cpp
+    void ForgetAddOnRegistrations();  // AddOn.cpp
 };
 
 }  // namespace sim

@@ -5,7 +5,6 @@
 #include <cctype>
 
 namespace sim {
-
 namespace {
 
 bool IsDigit(char c) {

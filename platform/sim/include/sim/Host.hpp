@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/Quirks.hpp"
 #include "standin/ACAPI.hpp"
 #include "standin/AddOnTables.hpp"
 
@@ -66,32 +67,19 @@ struct Preferences {
     std::string bytes;
 };
 
-// Misbehaviours of the host that the add-on must survive; each is off by default.
-enum class Quirk {
-    IgnoreGeoNorth,        // SetGeoLocation leaves the north as it was (survey point still taken)
-    PartialGeoNorth,       // SetGeoLocation takes only half of the north change
-    NorthBelow360ForZero,  // a north of 0 is stored as the double just below 2*pi
-    PlaceSetsErrorButApplied,  // ChangePlaceSets applies the north and still returns an error
-    NullHandle,                // ModulData_Get succeeds with a null data handle
-    SunModeChangesWithNorth,   // a north change switches the 3D sun from mode 1 to mode 0
-    SunAnglesInDegrees,        // the 3D sun's angles are kept in degrees, not radians
-    ChangeWindowFirst,  // on opening a view, the window-changed event comes before the view-opened
-                        // one
-    IgnoreGeoLocationWrite,     // SetGeoLocation returns 0 and changes nothing at all
-    SunTurnsWithNorth,          // a north change turns the 3D sun's azimuth with it, in any mode
-    PerspectiveFlipsWithNorth,  // a north change flips the 3D view between perspective and parallel
-};
-
-// The simulated host. There is one per process (Instance()).
+// The simulated host. There is one per process (Instance()). Each section
+// below is implemented in the source file of platform/sim/src/ it names; the
+// API side (every ACAPI_ call) is Api.cpp.
 class Host {
   public:
+    // ---- the host itself (Host.cpp)
     static Host& Instance();
 
     // Back to a fresh host: no project, nothing registered, no add-on, no
     // switches; preferences kept unless `keepPreferences` is false.
     void Reset(bool keepPreferences = true);
 
-    // ---- the add-on
+    // ---- the add-on (AddOn.cpp)
     // Loads a module (dlopen), takes its entry functions from its export table
     // and its resources from beside it. False with a message on failure.
     bool LoadModule(const std::string& path, std::string* error);
@@ -121,7 +109,7 @@ class Host {
     // What the last Start() did, for the runner's `load` lines.
     bool Started() const;
 
-    // ---- projects
+    // ---- projects (Project.cpp)
     void NewProject(double latitude, double longitude, double northDeg);
     bool OpenProject(const std::string& file, std::string* error);
     bool SaveProject(const std::string& file, std::string* error);
@@ -131,7 +119,7 @@ class Host {
     // sends the Teamwork-changes-received event.
     bool ReceiveChanges(const std::string& file, std::string* error);
 
-    // ---- the user changes the location in the host, outside the add-on
+    // ---- the user changes the location in the host, outside the add-on (Project.cpp)
     void SetLocation(double latitude, double longitude);
     void SetNorthDeg(double northDeg);  // NaN allowed (a broken project)
     void SetReserved(bool reservedByOther);
@@ -141,20 +129,20 @@ class Host {
     void SetSurveyPoint(double x, double y, double z);
     std::string ProjectName() const;
 
-    // ---- the 3D sun
+    // ---- the 3D sun (Sun.cpp)
     API_3DProjectionInfo Projection() const;
     void SetSunMode(Int32 mode);
     void SetPerspective(bool on);
     void SetSunDate(unsigned short year, unsigned short month, unsigned short day,
                     unsigned short hour, unsigned short minute, unsigned short second, bool dst);
 
-    // ---- data store
+    // ---- data store (DataStore.cpp)
     std::optional<StoredRecord> Record(const std::string& name) const;
     void PutRecord(const std::string& name, const StoredRecord& record);
     void RemoveRecord(const std::string& name);
     std::vector<std::string> RecordNames() const;  // of the open project, in name order
 
-    // ---- menus
+    // ---- menus (Menus.cpp)
     // Chooses a menu command by its menu string resource number; false when
     // no such command is registered.
     bool ChooseMenu(short menuResID, short itemIndex = 1);
@@ -164,7 +152,7 @@ class Host {
     // Item text from the add-on's string resource (or as the add-on set it).
     std::optional<std::string> MenuText(short menuResID, short itemIndex = 1) const;
 
-    // ---- View Map and windows
+    // ---- View Map, windows and notifications (ViewMap.cpp)
     // The view added (valid until the next is added); a view with an empty
     // name when no project is open or OTHER does not exist.
     // A view opens in the window of its type: all floor plan views in the one
@@ -184,7 +172,7 @@ class Host {
     std::optional<API_WindowInfo> CurrentWindow() const;
     static std::string WindowKey(const API_WindowInfo& window);
 
-    // ---- palette windows and messages
+    // ---- palette windows and messages (Palettes.cpp)
     bool PaletteRegistered(Int32 referenceID) const;
     // To the first registered palette; nullopt when none is registered.
     std::optional<GSErrCode> SendPaletteMessage(API_PaletteMessageID id, GS::IntPtr param);
@@ -193,7 +181,7 @@ class Host {
     std::vector<Int32> PaletteReferenceIDs() const;
     std::optional<GSFlags> PaletteFlags(Int32 referenceID) const;
 
-    // ---- report window
+    // ---- report window (Report.cpp)
     const std::vector<ReportLine>& Reports() const;
     void ClearReports();
     // Called for each line as it is written (the runner prints it at once).
@@ -203,7 +191,7 @@ class Host {
     // Every host message so far (also those given to the sink).
     const std::vector<std::string>& HostMessages() const;
 
-    // ---- add-on communication and the event loop
+    // ---- add-on communication and the event loop (EventLoop.cpp)
     // Delivers a module command to the add-on as another add-on would.
     GSErrCode PostModuleCommand(GSType cmdID, Int32 version);
     // Runs the event loop: queued calls from any thread, then idle events,
@@ -213,13 +201,13 @@ class Host {
     bool ServiceSupported(GSType cmdID, Int32 version) const;
     std::size_t QueuedCalls() const;  // CallFromEventLoop calls not yet delivered
 
-    // ---- preferences of the add-on, kept across runs in a file
+    // ---- preferences of the add-on, kept across runs in a file (Preferences.cpp)
     void SetPreferencesFile(const std::string& file);
     // The loaded add-on's record; nullopt when it never stored one.
     std::optional<Preferences> StoredPreferences() const;
     void PutPreferences(const Preferences& prefs);  // as if a former run had stored it
 
-    // ---- switches
+    // ---- switches (Switches.cpp) and quirks (Quirks.cpp)
     // Makes the named ACAPI_/BM call fail with `code`: always, once, or on its
     // nth call from now (1-based).
     void Fail(const std::string& call, GSErrCode code = APIERR_GENERAL, bool once = false,
@@ -234,13 +222,13 @@ class Host {
     // Names of every call a switch can make fail.
     static const std::vector<std::string>& SwitchableCalls();
 
-    // ---- call log: host calls by name and count since the last TakeCalls()
+    // ---- call log: host calls by name and count since the last TakeCalls() (Switches.cpp)
     std::map<std::string, int> TakeCalls();
 
-    // ---- memory handles: how many the host has handed out and not seen freed
+    // ---- memory handles: how many the host has handed out and not seen freed (Host.cpp)
     std::size_t LiveHandles() const;
 
-    // Symbolic name of an error code ("APIERR_GENERAL"), or its number.
+    // Symbolic name of an error code (Switches.cpp) ("APIERR_GENERAL"), or its number.
     static std::string ErrorName(GSErrCode code);
     static std::optional<GSErrCode> ErrorByName(const std::string& text);
 
