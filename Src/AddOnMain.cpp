@@ -21,13 +21,11 @@ std::map<std::string, OpenView> gViewByDb;
 
 namespace {
 
-constexpr short kMenuItem = 1;
 // The toggle in the Options menu (Volby), the palette in Window › Palettes.
 constexpr APIMenuCodeID kToggleMenuPosition = MenuCode_Tools;
 constexpr APIMenuCodeID kPaletteMenuPosition = MenuCode_Palettes;
 // In the same menu as the toggle.
 constexpr APIMenuCodeID kGeorefMenuPosition = kToggleMenuPosition;
-constexpr GSResID kNameStrings = 32000;
 // The palette serves every window that shows the project's north: all but
 // a selection-only state and the model comparison.
 constexpr GSFlags kPaletteWindowFlags =
@@ -53,7 +51,7 @@ const vexal::update::Config UpdateConfig = {
     vexal::kVersion,
     {vexal::update::settings::kDeveloperId, vexal::update::settings::kLocalId},
     kUpdateCommand,
-    32620,
+    azm::res::notice::kDialogId,
     LoadAnnounced,
     SaveAnnounced,
 };
@@ -64,8 +62,9 @@ const vexal::update::Config UpdateConfig = {
 
 API_AddonType CheckEnvironment(API_EnvirParams* envir) {
     if (envir != nullptr) {
-        RSGetIndString(&envir->addOnInfo.name, kNameStrings, 1, ACAPI_GetOwnResModule());
-        RSGetIndString(&envir->addOnInfo.description, kNameStrings, 2, ACAPI_GetOwnResModule());
+        RSGetIndString(&envir->addOnInfo.name, azm::res::kNameStrings, 1, ACAPI_GetOwnResModule());
+        RSGetIndString(&envir->addOnInfo.description, azm::res::kNameStrings, 2,
+                       ACAPI_GetOwnResModule());
     }
     // Preloaded: the add-on follows the project and view notifications from
     // the start.
@@ -73,22 +72,22 @@ API_AddonType CheckEnvironment(API_EnvirParams* envir) {
 }
 
 GSErrCode RegisterInterface(void) {
-    GSErrCode err = ACAPI_MenuItem_RegisterMenu(kToggleMenuResID, 0, kToggleMenuPosition, 0);
+    GSErrCode err = ACAPI_MenuItem_RegisterMenu(azm::res::kToggleMenu, 0, kToggleMenuPosition, 0);
     if (err == NoError)
-        err = ACAPI_MenuItem_RegisterMenu(kPaletteMenuResID, 0, kPaletteMenuPosition, 0);
+        err = ACAPI_MenuItem_RegisterMenu(azm::res::kPaletteMenu, 0, kPaletteMenuPosition, 0);
     if (err == NoError)
-        err = ACAPI_MenuItem_RegisterMenu(kGeorefMenuResID, 0, kGeorefMenuPosition, 0);
+        err = ACAPI_MenuItem_RegisterMenu(azm::res::kGeorefMenu, 0, kGeorefMenuPosition, 0);
     if (err == NoError)
         err = vexal::update::Register(kUpdateCommand);
     return err;
 }
 
 GSErrCode Initialize(void) {
-    GSErrCode err = ACAPI_MenuItem_InstallMenuHandler(kToggleMenuResID, MenuCommandHandler);
+    GSErrCode err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kToggleMenu, MenuCommandHandler);
     if (err == NoError)
-        err = ACAPI_MenuItem_InstallMenuHandler(kPaletteMenuResID, MenuCommandHandler);
+        err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kPaletteMenu, MenuCommandHandler);
     if (err == NoError)
-        err = ACAPI_MenuItem_InstallMenuHandler(kGeorefMenuResID, MenuCommandHandler);
+        err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kGeorefMenu, MenuCommandHandler);
     if (err == NoError)
         err = ACAPI_RegisterModelessWindow(PaletteRefId(), PaletteControlCallBack,
                                            kPaletteWindowFlags, GSGuid2APIGuid(PaletteGuid));
@@ -133,13 +132,13 @@ GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
     if (menuParams == nullptr)
         return NoError;
     switch (menuParams->menuItemRef.menuResID) {
-        case kToggleMenuResID:
+        case azm::res::kToggleMenu:
             Toggle(true);
             break;
-        case kPaletteMenuResID:
+        case azm::res::kPaletteMenu:
             PaletteCommand();
             break;
-        case kGeorefMenuResID:
+        case azm::res::kGeorefMenu:
             GeoreferenceCommand();
             break;
         default:
@@ -155,7 +154,7 @@ void UpdateMenuCheck() {
 }
 
 void UpdateMenuCheck(const azm::State& stored) {
-    vexal::SetMenuCheck(kToggleMenuResID, stored.trueNorthOn, kMenuItem);
+    vexal::SetMenuCheck(azm::res::kToggleMenu, stored.trueNorthOn, azm::res::kMenuItem);
 }
 
 void vexal::SetMenuCheck(short menuResID, bool checked, int itemIndex) {

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "Src/GeoreferenceItems.hpp"
 #include "geodesy/NorthAngles.hpp"
+#include "kit/AzimoraResIDs.hpp"
 
 namespace {
 
-using namespace georef;
+using namespace azm::res::georef;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// The georeference dialog: a modal dialog (resource 32640) in which the user
+// The georeference dialog: a modal dialog (azm::res::georef::kDialogId) in which the user
 // checks or types the survey point's S-JTSK coordinates and height and the
 // CRS names, sees the grid rotation and scale that follow from them, and may
 // have the project's latitude and longitude set from Y and X. It writes

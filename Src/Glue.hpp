@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Src/Host.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "north/NorthState.hpp"
 #include "north/ViewModes.hpp"
 
@@ -128,8 +129,3 @@ GSErrCode MenuCommandHandler(const API_MenuParams* menuParams);
 namespace vexal {
 void SetMenuCheck(short menuResID, bool checked, int itemIndex);
 }  // namespace vexal
-
-// Menu string resources of the three commands.
-constexpr short kToggleMenuResID = 32500;
-constexpr short kPaletteMenuResID = 32501;
-constexpr short kGeorefMenuResID = 32502;

@@ -129,7 +129,7 @@ GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 /*param*/) {
             RefreshPalette();
             break;
         case APINotify_Close:
-            vexal::SetMenuCheck(kToggleMenuResID, false, 1);
+            vexal::SetMenuCheck(azm::res::kToggleMenu, false, azm::res::kMenuItem);
             gView = OpenView();
             gViewByDb.clear();
             break;

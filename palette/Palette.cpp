@@ -13,6 +13,7 @@
 #include "AzimoraVersion.hpp"
 #include "Src/Glue.hpp"
 #include "geodesy/NorthAngles.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "north/NorthState.hpp"
 #include "north/ViewModes.hpp"
 #include "palette/Clock.hpp"
@@ -38,9 +39,8 @@ void SetNowSource(NowSource source) {
 namespace {
 
 using azm::palette::TimePoint;
+using Item = azm::res::palette::Item;
 
-constexpr short kPaletteResId = 32600;
-constexpr short kAddOnIconId = 10003;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::chrono::milliseconds kTypingPause(800);
 constexpr std::chrono::seconds kPollInterval(1);
@@ -230,16 +230,17 @@ AzimoraPalette* gPalette = nullptr;
 bool wasOpen = false;
 
 AzimoraPalette::AzimoraPalette()
-    : DG::Palette(ACAPI_GetOwnResModule(), kPaletteResId, ACAPI_GetOwnResModule(), PaletteGuid),
-      convergenceText(GetReference(), 1),
-      northEdit(GetReference(), 3),
-      trueNorthCheck(GetReference(), 5),
-      arrow(GetReference(), 6),
-      viewText(GetReference(), 7),
-      viewModePopUp(GetReference(), 8),
-      helpButton(GetReference(), 9),
-      iconItem(GetReference(), 10),
-      versionText(GetReference(), 11) {
+    : DG::Palette(ACAPI_GetOwnResModule(), azm::res::palette::kDialogId, ACAPI_GetOwnResModule(),
+                  PaletteGuid),
+      convergenceText(GetReference(), Item::kConvergence),
+      northEdit(GetReference(), Item::kNorthEdit),
+      trueNorthCheck(GetReference(), Item::kTrueNorth),
+      arrow(GetReference(), Item::kArrow),
+      viewText(GetReference(), Item::kViewText),
+      viewModePopUp(GetReference(), Item::kModePopUp),
+      helpButton(GetReference(), Item::kHelp),
+      iconItem(GetReference(), Item::kIcon),
+      versionText(GetReference(), Item::kVersion) {
     if (!IsComplete())
         return;
     static const char* const kModeNames[] = {"Sever neměnit", "Kartografický sever",
@@ -341,9 +342,9 @@ void AzimoraPalette::Refresh(const azm::State* stored) {
 
     arrow.Invalidate();
 
-    if (iconId != kAddOnIconId) {
-        iconItem.SetIcon(DG::Icon(ACAPI_GetOwnResModule(), kAddOnIconId));
-        iconId = kAddOnIconId;
+    if (iconId != azm::res::kAddOnIcon) {
+        iconItem.SetIcon(DG::Icon(ACAPI_GetOwnResModule(), azm::res::kAddOnIcon));
+        iconId = azm::res::kAddOnIcon;
     }
 
     updating = true;
@@ -379,7 +380,7 @@ void AzimoraPalette::UpdateTrueText() {
 
 void AzimoraPalette::Show() {
     DG::ModelessBase::Show(DG::ModelessBase::First);
-    vexal::SetMenuCheck(kPaletteMenuResID, true, 1);
+    vexal::SetMenuCheck(azm::res::kPaletteMenu, true, azm::res::kMenuItem);
 }
 
 bool AzimoraPalette::DropDrag() {
@@ -397,7 +398,7 @@ bool AzimoraPalette::DropDrag() {
 void AzimoraPalette::Hide() {
     DropDrag();
     DG::ModelessBase::Hide();
-    vexal::SetMenuCheck(kPaletteMenuResID, false, 1);
+    vexal::SetMenuCheck(azm::res::kPaletteMenu, false, azm::res::kMenuItem);
 }
 
 void AzimoraPalette::PanelIdle(const DG::PanelIdleEvent&) {

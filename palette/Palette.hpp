@@ -28,6 +28,6 @@ void RefreshPalette();
 // The same after a north command that knows the state the project now holds,
 // so that the check box shows it even when reading it back would fail.
 void RefreshPalette(const azm::State& stored);
-// The palette command (menu 32501): closes a palette that is visible or
+// The palette command (azm::res::kPaletteMenu): closes a palette that is visible or
 // docked, otherwise shows it.
 void PaletteCommand();

@@ -4,19 +4,14 @@
 #include <utility>
 
 #include "Src/Glue.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "update/Detail.hpp"
 
 namespace vexal::update {
 
 namespace {
 
-enum Item : short {
-    kDismissButton = 1,
-    kLinkText = 2,
-    kRememberButton = 3,
-    kMessageText = 4,
-    kHintText = 5,
-};
+using namespace azm::res::notice;
 
 // A link looks like one: underlined (a style value, not a bit to combine) in
 // the link colour.
@@ -31,11 +26,11 @@ std::string Text(const char* text) {
 Dialog::Dialog(const std::string& version)
     : DG::ModalDialog(ACAPI_GetOwnResModule(), S().config.dialogId, ACAPI_GetOwnResModule()),
       acknowledged(false),
-      dismissButton(GetReference(), kDismissButton),
-      linkText(GetReference(), kLinkText),
-      rememberButton(GetReference(), kRememberButton),
-      messageText(GetReference(), kMessageText),
-      hintText(GetReference(), kHintText) {
+      dismissButton(GetReference(), kDismiss),
+      linkText(GetReference(), kLink),
+      rememberButton(GetReference(), kRemember),
+      messageText(GetReference(), kMessage),
+      hintText(GetReference(), kHint) {
     if (!IsComplete())
         return;
     const Config& config = S().config;

@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "Src/GeoreferenceItems.hpp"
 #include "Src/Glue.hpp"
 #include "dgsim/Control.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "north/Georeference.hpp"
 #include "palette/Clock.hpp"
 #include "palette/Palette.hpp"
@@ -41,15 +41,11 @@ constexpr double kPragueLon = 14.4214;
 constexpr double kPragueConv = 7.8331;
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kTol = 1e-9;
-constexpr short kToggleMenu = 32500;
-constexpr short kPaletteMenu = 32501;
-constexpr short kPaletteResId = 32600;
-constexpr short kNorthEdit = 3;
-constexpr short kTrueNorthBox = 5;
-constexpr short kArrow = 6;
-constexpr short kModePopUp = 8;
-constexpr short kGeorefMenu = 32502;
-constexpr short kGeorefOk = 1, kGeorefY = 5, kGeorefX = 7, kGeorefHeight = 9;
+using azm::res::kGeorefMenu;
+using azm::res::kPaletteMenu;
+using azm::res::kToggleMenu;
+using namespace azm::res::palette;
+namespace georef = azm::res::georef;
 
 // The survey of the Praha plot, as the user types it into the georeference
 // dialog.
@@ -212,7 +208,9 @@ class Run {
         double latitude = 0, longitude = 0;
     };
 
-    std::optional<dgsim::WindowId> Palette() const { return dgsim::FindByResource(kPaletteResId); }
+    std::optional<dgsim::WindowId> Palette() const {
+        return dgsim::FindByResource(azm::res::palette::kDialogId);
+    }
 
     Held Look() {
         Take();
@@ -230,7 +228,7 @@ class Run {
             const auto info = dgsim::Describe(*w);
             if (info && info->visible) {
                 h.paletteShown = true;
-                if (const auto box = dgsim::DescribeItem(*w, kTrueNorthBox))
+                if (const auto box = dgsim::DescribeItem(*w, kTrueNorth))
                     h.box = box->checked;
             }
         }
@@ -606,7 +604,7 @@ void PaletteUse(Run& r) {
     });
     r.Step("check the box", true, {Intent::Flip}, [&] {
         return r.OnPalette(
-            [](dgsim::WindowId w) { return bool(dgsim::ClickCheck(w, kTrueNorthBox)); });
+            [](dgsim::WindowId w) { return bool(dgsim::ClickCheck(w, kTrueNorth)); });
     });
     r.entered.insert(180.0);
     r.Step("drag the arrow west", true, {Intent::Carto, 180.0}, [&] {
@@ -628,7 +626,7 @@ void PaletteUse(Run& r) {
     });
     r.Step("check the box again", true, {Intent::Flip}, [&] {
         return r.OnPalette(
-            [](dgsim::WindowId w) { return bool(dgsim::ClickCheck(w, kTrueNorthBox)); });
+            [](dgsim::WindowId w) { return bool(dgsim::ClickCheck(w, kTrueNorth)); });
     });
     r.Step("idle", false, {Intent::Nothing}, [&] {
         gNow += 2s;
@@ -669,10 +667,10 @@ void GeoreferenceFromTheSurvey(Run& r) {
     dgsim::SetModalAnswerer([](const dgsim::ModalRecord& shown) -> std::vector<short> {
         if (shown.alert || shown.resId != georef::kDialogId)
             return {};
-        dgsim::Type(shown.window, kGeorefY, "742123,456");
-        dgsim::Type(shown.window, kGeorefX, "1043210,987");
-        dgsim::Type(shown.window, kGeorefHeight, "245,3");
-        return {kGeorefOk};
+        dgsim::Type(shown.window, georef::kY, "742123,456");
+        dgsim::Type(shown.window, georef::kX, "1043210,987");
+        dgsim::Type(shown.window, georef::kHeight, "245,3");
+        return {georef::kOk};
     });
     r.Step("georeference from the survey", true, {Intent::Georef},
            [&] { return r.host.ChooseMenu(kGeorefMenu); });

@@ -81,7 +81,7 @@ class AttachedAddOn : public ::testing::Test {
 
     void TearDown() override { host.Stop(); }
 
-    bool MenuChecked(short resID = kToggleMenuResID) const {
+    bool MenuChecked(short resID = azm::res::kToggleMenu) const {
         const auto flags = host.MenuFlags(resID);
         return flags && (*flags & API_MenuItemChecked) != 0;
     }
@@ -124,7 +124,7 @@ class AddOnTest : public AttachedAddOn {
     // Switches the Praha project to true north through the menu and forgets
     // what that said and called.
     void TrueNorthOnPraha() {
-        ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+        ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
         ASSERT_EQ(Said(), (Lines{{kOnPraha, false}}));
         host.ClearReports();
         host.TakeCalls();

@@ -3,16 +3,16 @@
 // window, its refusals, and the georeference's axis as the north changes.
 #include <functional>
 
-#include "Src/GeoreferenceItems.hpp"
 #include "dgsim/Control.hpp"
 #include "geodesy/NorthAngles.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "north/Georeference.hpp"
 #include "tests/addon/Fixture.hpp"
 
 namespace azmtest {
 namespace {
 
-using namespace georef;
+using namespace azm::res::georef;
 
 // The survey of a Praha plot.
 constexpr double kSurveyY = 742123.456;
@@ -94,7 +94,7 @@ class Georeference : public AddOnTest {
 TEST_F(Georeference, EmptyGeoreferenceOpensWithTheEstimateAndTheDefaults) {
     host.SetSurveyPoint(20.0, -35.0, 1.5);
     Answer({}, {kCancel});
-    ASSERT_TRUE(host.ChooseMenu(kGeorefMenuResID));
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
     dgsim::ModalRecord m;
     ASSERT_TRUE(Modal(&m));
     const azm::GridYX want = azm::ProposeSurveyYX({kPragueLat, kPragueLon}, 20.0, -35.0, 90.0);
@@ -127,7 +127,7 @@ TEST_F(Georeference, OpensWithTheStoredGeoreferenceAndTheCartographicNorth) {
     PutGeoref(90.0);
     TrueNorthOnPraha();
     Answer({}, {kCancel});
-    ASSERT_TRUE(host.ChooseMenu(kGeorefMenuResID));
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
     dgsim::ModalRecord m;
     ASSERT_TRUE(Modal(&m));
     EXPECT_EQ(ItemValue(m, kY), kSurveyY);
@@ -146,7 +146,7 @@ TEST_F(Georeference, ConfirmedValuesAreWrittenWithPlaceAndSurveyPointAsTheyWere)
     const API_GeoLocation before = host.GeoLocation();
     Answer({{kY, "742123,456"}, {kX, "1043210,987"}, {kHeight, "245,3"}, {kName, "EPSG:5514"}},
            {kOk});
-    ASSERT_TRUE(host.ChooseMenu(kGeorefMenuResID));
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
 
     const API_GeoLocation after = host.GeoLocation();
     const API_GeoReferenceData& g = after.geoReferenceData;
@@ -174,7 +174,7 @@ TEST_F(Georeference, ConfirmedValuesAreWrittenWithPlaceAndSurveyPointAsTheyWere)
 
 TEST_F(Georeference, LocationFromTheSurveyIsSetOnlyWhenAsked) {
     Answer({{kY, "742123,456"}, {kX, "1043210,987"}, {kHeight, "245,3"}}, {kLocationCheck, kOk});
-    ASSERT_TRUE(host.ChooseMenu(kGeorefMenuResID));
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
     const azm::LatLon origin = azm::OriginFromSurvey({kSurveyY, kSurveyX}, 0.0, 0.0, 90.0);
     const API_PlaceInfo place = host.Place();
     EXPECT_EQ(place.latitude, origin.lat);
@@ -260,7 +260,7 @@ TEST_P(GeoreferenceRefusals, LeaveTheGeoLocationAsItWas) {
     c.arrange(host);
     Answer(c.typing, {kOk});
     const std::size_t modalsBefore = dgsim::Modals().size();
-    ASSERT_TRUE(host.ChooseMenu(kGeorefMenuResID));
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
     EXPECT_EQ(dgsim::Modals().size() - modalsBefore, c.dialogShown ? 1u : 0u);
     EXPECT_EQ(Said(), c.said);
     host.Heal("ACAPI_GeoLocation_GetGeoLocation");
@@ -296,11 +296,11 @@ void PrintTo(const NorthCase& c, std::ostream* os) {
 class GeoreferenceNorth : public Georeference, public ::testing::WithParamInterface<NorthCase> {};
 
 const NorthCase kNorthCases[] = {
-    {"ToggleOn", 88.0, [](sim::Host& h) { h.ChooseMenu(kToggleMenuResID); }, 90.0},
+    {"ToggleOn", 88.0, [](sim::Host& h) { h.ChooseMenu(azm::res::kToggleMenu); }, 90.0},
     {"ToggleOnAndBack", 88.0,
      [](sim::Host& h) {
-         h.ChooseMenu(kToggleMenuResID);
-         h.ChooseMenu(kToggleMenuResID);
+         h.ChooseMenu(azm::res::kToggleMenu);
+         h.ChooseMenu(azm::res::kToggleMenu);
      },
      90.0},
     {"ViewMode", 88.0,
@@ -313,7 +313,7 @@ const NorthCase kNorthCases[] = {
     {"CartoNorth", 90.0, [](sim::Host&) { SetCartoNorth(84.4); }, 84.4},
     {"CartoNorthUnderTrueNorth", 90.0,
      [](sim::Host& h) {
-         h.ChooseMenu(kToggleMenuResID);
+         h.ChooseMenu(azm::res::kToggleMenu);
          SetCartoNorth(84.4);
      },
      84.4},
@@ -326,7 +326,7 @@ const NorthCase kNorthCases[] = {
     // True north on and the location moved: the north stays, k does not.
     {"CartoNorthThatKeepsTheNorth", 90.0,
      [](sim::Host& h) {
-         h.ChooseMenu(kToggleMenuResID);
+         h.ChooseMenu(azm::res::kToggleMenu);
          h.SetLocation(49.0, 20.0);  // convergence 3.6121
          SetCartoNorth(82.1669 + 3.6121);
      },
@@ -334,7 +334,7 @@ const NorthCase kNorthCases[] = {
     {"CartoNorthThatKeepsTheNorthRefused",
      90.0,
      [](sim::Host& h) {
-         h.ChooseMenu(kToggleMenuResID);
+         h.ChooseMenu(azm::res::kToggleMenu);
          h.SetLocation(49.0, 20.0);
          h.Fail("ACAPI_GeoLocation_SetGeoLocation");
          SetCartoNorth(82.1669 + 3.6121);
@@ -344,7 +344,7 @@ const NorthCase kNorthCases[] = {
       true}},
     {"CartoNorthThatKeepsTheNorthNotStored", 90.0,
      [](sim::Host& h) {
-         h.ChooseMenu(kToggleMenuResID);
+         h.ChooseMenu(azm::res::kToggleMenu);
          h.SetLocation(49.0, 20.0);
          h.Fail("ACAPI_ModulData_Store");
          SetCartoNorth(82.1669 + 3.6121);
@@ -359,7 +359,7 @@ const NorthCase kNorthCases[] = {
      90.0},
     {"CartoNorthStateNotStored", 90.0,
      [](sim::Host& h) {
-         h.ChooseMenu(kToggleMenuResID);
+         h.ChooseMenu(azm::res::kToggleMenu);
          h.Fail("ACAPI_ModulData_Store");
          SetCartoNorth(84.4);
      },

@@ -5,6 +5,10 @@
 namespace azmtest {
 namespace {
 
+using azm::res::kGeorefMenu;
+using azm::res::kPaletteMenu;
+using azm::res::kToggleMenu;
+
 class LifeCycle : public AttachedAddOn {};
 
 TEST_F(LifeCycle, StartsPreloadedWithThreeCommandsAndTheNotifications) {
@@ -15,12 +19,12 @@ TEST_F(LifeCycle, StartsPreloadedWithThreeCommandsAndTheNotifications) {
     EXPECT_EQ(started.initializeResult, NoError);
     EXPECT_EQ(host.AddOnName(), "vexal. Azimora");
     EXPECT_FALSE(host.AddOnDescription().empty());
-    EXPECT_EQ(host.MenuResIDs(), (std::vector<short>{32500, 32501, 32502}));
-    EXPECT_EQ(host.MenuPosition(32500), 5);
-    EXPECT_EQ(host.MenuPosition(32501), 12);
-    EXPECT_EQ(host.MenuPosition(32502), 5);  // beside the toggle
-    EXPECT_TRUE(host.MenuText(32500).has_value());
-    EXPECT_EQ(host.MenuText(32502), "Georeferencovat v S-JTSK\u2026");
+    EXPECT_EQ(host.MenuResIDs(), (std::vector<short>{kToggleMenu, kPaletteMenu, kGeorefMenu}));
+    EXPECT_EQ(host.MenuPosition(kToggleMenu), 5);
+    EXPECT_EQ(host.MenuPosition(kPaletteMenu), 12);
+    EXPECT_EQ(host.MenuPosition(kGeorefMenu), 5);  // beside the toggle
+    EXPECT_TRUE(host.MenuText(kToggleMenu).has_value());
+    EXPECT_EQ(host.MenuText(kGeorefMenu), "Georeferencovat v S-JTSK\u2026");
     EXPECT_TRUE(host.KeptInMemory());
 
     const auto calls = host.TakeCalls();
@@ -86,7 +90,7 @@ TEST_F(LifeCycle, NotificationsThatCannotBeCaughtAreToldOnce) {
         // The commands still work, and nothing is said again.
         host.NewProject(kPragueLat, kPragueLon, 90.0);
         host.ClearReports();
-        ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID)) << call;
+        ASSERT_TRUE(host.ChooseMenu(kToggleMenu)) << call;
         ASSERT_EQ(host.Reports().size(), 1u) << call;
         EXPECT_EQ(host.Reports().front().text, kOnPraha) << call;
         host.Stop();
@@ -108,22 +112,38 @@ class StartFails : public LifeCycle, public ::testing::WithParamInterface<StartF
 
 const StartFailure kStartFailures[] = {
     {"FirstMenu", "ACAPI_MenuItem_RegisterMenu", 1, true, {}},
-    {"SecondMenu", "ACAPI_MenuItem_RegisterMenu", 2, true, {32500}},
-    {"ThirdMenu", "ACAPI_MenuItem_RegisterMenu", 3, true, {32500, 32501}},
-    {"FirstHandler", "ACAPI_MenuItem_InstallMenuHandler", 1, false, {32500, 32501, 32502}},
-    {"SecondHandler", "ACAPI_MenuItem_InstallMenuHandler", 2, false, {32500, 32501, 32502}},
-    {"ThirdHandler", "ACAPI_MenuItem_InstallMenuHandler", 3, false, {32500, 32501, 32502}},
+    {"SecondMenu", "ACAPI_MenuItem_RegisterMenu", 2, true, {kToggleMenu}},
+    {"ThirdMenu", "ACAPI_MenuItem_RegisterMenu", 3, true, {kToggleMenu, kPaletteMenu}},
+    {"FirstHandler",
+     "ACAPI_MenuItem_InstallMenuHandler",
+     1,
+     false,
+     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
+    {"SecondHandler",
+     "ACAPI_MenuItem_InstallMenuHandler",
+     2,
+     false,
+     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
+    {"ThirdHandler",
+     "ACAPI_MenuItem_InstallMenuHandler",
+     3,
+     false,
+     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
     {"UpdateService",
      "ACAPI_AddOnAddOnCommunication_RegisterSupportedService",
      1,
      true,
-     {32500, 32501, 32502}},
-    {"PaletteWindow", "ACAPI_RegisterModelessWindow", 1, false, {32500, 32501, 32502}},
+     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
+    {"PaletteWindow",
+     "ACAPI_RegisterModelessWindow",
+     1,
+     false,
+     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
     {"UpdateCommandHandler",
      "ACAPI_AddOnIntegration_InstallModulCommandHandler",
      1,
      false,
-     {32500, 32501, 32502}},
+     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
 };
 
 TEST_P(StartFails, StopsAtTheFirstErrorAndHandsItOn) {
@@ -156,7 +176,7 @@ class Menus : public AddOnTest {};
 
 TEST_F(Menus, HandlerAnswersZeroAndIgnoresOtherCommands) {
     API_MenuParams params{};
-    params.menuItemRef.menuResID = 32503;
+    params.menuItemRef.menuResID = kGeorefMenu + 1;  // registered by no one
     params.menuItemRef.itemIndex = 1;
     EXPECT_EQ(MenuCommandHandler(&params), NoError);
     EXPECT_EQ(MenuCommandHandler(nullptr), NoError);
@@ -164,7 +184,7 @@ TEST_F(Menus, HandlerAnswersZeroAndIgnoresOtherCommands) {
     EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-12);
 
     // The toggle's number alone selects the toggle, whatever the item.
-    params.menuItemRef.menuResID = kToggleMenuResID;
+    params.menuItemRef.menuResID = kToggleMenu;
     params.menuItemRef.itemIndex = 3;
     EXPECT_EQ(MenuCommandHandler(&params), NoError);
     EXPECT_EQ(Said(), (Lines{{kOnPraha, false}}));
@@ -172,25 +192,25 @@ TEST_F(Menus, HandlerAnswersZeroAndIgnoresOtherCommands) {
 
 TEST_F(Menus, CheckMarkLeavesTheOtherFlagsAndAFailedReadAlone) {
     API_MenuItemRef ref{};
-    ref.menuResID = kToggleMenuResID;
-    ref.itemIndex = 1;
+    ref.menuResID = kToggleMenu;
+    ref.itemIndex = azm::res::kMenuItem;
     GSFlags flags = API_MenuItemDisabled;
     ASSERT_EQ(ACAPI_MenuItem_SetMenuItemFlags(&ref, &flags, nullptr), NoError);
 
-    vexal::SetMenuCheck(kToggleMenuResID, true, 1);
-    EXPECT_EQ(host.MenuFlags(kToggleMenuResID), API_MenuItemDisabled | API_MenuItemChecked);
-    vexal::SetMenuCheck(kToggleMenuResID, false, 1);
-    EXPECT_EQ(host.MenuFlags(kToggleMenuResID), API_MenuItemDisabled);
+    vexal::SetMenuCheck(kToggleMenu, true, azm::res::kMenuItem);
+    EXPECT_EQ(host.MenuFlags(kToggleMenu), API_MenuItemDisabled | API_MenuItemChecked);
+    vexal::SetMenuCheck(kToggleMenu, false, azm::res::kMenuItem);
+    EXPECT_EQ(host.MenuFlags(kToggleMenu), API_MenuItemDisabled);
 
     host.Fail("ACAPI_MenuItem_GetMenuItemFlags");
-    vexal::SetMenuCheck(kToggleMenuResID, true, 1);
-    EXPECT_EQ(host.MenuFlags(kToggleMenuResID), API_MenuItemDisabled);
+    vexal::SetMenuCheck(kToggleMenu, true, azm::res::kMenuItem);
+    EXPECT_EQ(host.MenuFlags(kToggleMenu), API_MenuItemDisabled);
     host.Heal("ACAPI_MenuItem_GetMenuItemFlags");
 
     // A failing write is no error of the add-on's.
     host.Fail("ACAPI_MenuItem_SetMenuItemFlags");
-    vexal::SetMenuCheck(kToggleMenuResID, true, 1);
-    EXPECT_EQ(host.MenuFlags(kToggleMenuResID), API_MenuItemDisabled);
+    vexal::SetMenuCheck(kToggleMenu, true, azm::res::kMenuItem);
+    EXPECT_EQ(host.MenuFlags(kToggleMenu), API_MenuItemDisabled);
     EXPECT_TRUE(host.Reports().empty());
 }
 

@@ -14,7 +14,7 @@ class NorthCommands : public AddOnTest {};
 TEST_F(NorthCommands, ToggleTurnsPrahaToTrueNorthAndBack) {
     host.SetSurveyPoint(120.0, -35.0, 4.0);
 
-    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
     EXPECT_EQ(Said(), (Lines{{kOnPraha, false}}));
     EXPECT_NEAR(host.NorthDeg(), 82.1669, 1e-9);
     const auto rec = host.Record(kNorthRecord);
@@ -29,7 +29,7 @@ TEST_F(NorthCommands, ToggleTurnsPrahaToTrueNorthAndBack) {
     EXPECT_EQ(host.GeoLocation().surveyPointPosition.z, 4.0);
 
     host.ClearReports();
-    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
     EXPECT_EQ(Said(), (Lines{{kBackPraha, false}}));
     EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
     EXPECT_FALSE(host.Record(kNorthRecord));
@@ -41,7 +41,7 @@ TEST_F(NorthCommands, ToggleTurnsPrahaToTrueNorthAndBack) {
 // The geo-reference texts travel through the geo-location write untouched.
 TEST_F(NorthCommands, ToggleKeepsTheGeoReferenceTexts) {
     const API_GeoReferenceData before = host.GeoLocation().geoReferenceData;
-    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
     const API_GeoReferenceData after = host.GeoLocation().geoReferenceData;
     EXPECT_EQ(after.name, before.name);
     EXPECT_EQ(after.description, before.description);
@@ -106,7 +106,7 @@ void StoredOnWriterFails(sim::Host& h) {
 }
 // True north through the menu, then the record cannot be deleted.
 void OnThenDeleteFails(sim::Host& h) {
-    h.ChooseMenu(kToggleMenuResID);
+    h.ChooseMenu(azm::res::kToggleMenu);
     h.ClearReports();
     h.Fail("ACAPI_ModulData_Delete");
 }
@@ -132,12 +132,12 @@ void StoreWriteBackAndReadFail(sim::Host& h) {
 // True north through the menu, then the record cannot be read: a failure
 // of the host, or a success without the data.
 void OnThenRecordUnreadable(sim::Host& h) {
-    h.ChooseMenu(kToggleMenuResID);
+    h.ChooseMenu(azm::res::kToggleMenu);
     h.ClearReports();
     h.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, true);
 }
 void OnThenNullHandle(sim::Host& h) {
-    h.ChooseMenu(kToggleMenuResID);
+    h.ChooseMenu(azm::res::kToggleMenu);
     h.ClearReports();
     h.SetQuirk(sim::Quirk::NullHandle, true);
 }
@@ -276,7 +276,7 @@ TEST_P(ToggleFails, SaysWhyAndKeepsProjectAndRecordInStep) {
     host.ClearReports();
 
     if (c.interactive)
-        ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+        ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
     else
         Toggle(false);
 
@@ -304,9 +304,9 @@ TEST_F(NorthCommands, MarkIsBroughtInLineOnlyPastTheLocationChecks) {
     for (const auto& c : cases) {
         host.Heal("ACAPI_GeoLocation_GetPlaceSets");
         host.SetReserved(false);
-        vexal::SetMenuCheck(kToggleMenuResID, false, 1);
+        vexal::SetMenuCheck(azm::res::kToggleMenu, false, 1);
         c.arrange(host);
-        ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+        ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
         EXPECT_EQ(MenuChecked(), c.markAfter);
     }
 }
@@ -316,7 +316,7 @@ TEST_F(NorthCommands, MarkIsBroughtInLineOnlyPastTheLocationChecks) {
 TEST_F(NorthCommands, UnchangedNorthIsNotWrittenButStoredAndReported) {
     host.PutRecord(kNorthRecord, AddOnRecord("AZM2 1 0.0000000000 90.0000000000"));
     host.TakeCalls();
-    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
     const auto calls = host.TakeCalls();
     EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_SetGeoLocation"), 0);
     EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_ChangePlaceSets"), 0);
@@ -429,14 +429,14 @@ TEST_F(NorthCommands, AHugeNorthTurnsByTheConvergenceAndBack) {
     host.SetNorthDeg(1e17);
     const double held = vexal::NormDeg(host.NorthDeg());
     const double trueNorth = vexal::NormDeg(held - kPragueConv);
-    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
     EXPECT_NEAR(vexal::NormDeg(host.NorthDeg()), trueNorth, 1e-9);
     EXPECT_EQ(Said(),
               (Lines{{"vexal. Azimora: skutečný sever " + azm::Deg(trueNorth) + " (kartografický " +
                           azm::Deg(held) + " − meridiánová konvergence 7,83°).",
                       false}}));
     host.ClearReports();
-    ASSERT_TRUE(host.ChooseMenu(kToggleMenuResID));
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
     EXPECT_NEAR(host.NorthDeg(), held, 1e-9);
     EXPECT_FALSE(host.Record(kNorthRecord));
     EXPECT_EQ(Said(),

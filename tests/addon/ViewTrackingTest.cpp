@@ -104,7 +104,7 @@ TEST_F(ViewTracking, TheLaterViewOnADatabaseOwnsItsWindow) {
     EXPECT_TRUE(TrueNorthNow());
 
     // A manual toggle stays while the same view is the current one.
-    host.ChooseMenu(kToggleMenuResID);
+    host.ChooseMenu(azm::res::kToggleMenu);
     EXPECT_TRUE(CartoNorthNow());
     ASSERT_TRUE(host.ActivateWindow("Půdorys 1NP – oslunění"));
     EXPECT_TRUE(CartoNorthNow());
@@ -181,7 +181,7 @@ TEST_F(ViewTracking, IgnoresEventsItCannotResolve) {
     host.AddView("Detail");
     Remember({{"Situace", azm::TrueNorth}, {"Detail", azm::TrueNorth}});
     ASSERT_TRUE(host.OpenView("Detail"));
-    host.ChooseMenu(kToggleMenuResID);  // back to cartographic north by hand
+    host.ChooseMenu(azm::res::kToggleMenu);  // back to cartographic north by hand
     host.ClearReports();
     const std::string situace = "Situace";
     const std::string detail = "Detail";

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The add-on's resources with the arrow item (6) made w by h pixels.
+// The add-on's resources with the arrow item made w by h pixels.
 std::string ResourcesWithArrow(int w, int h) {
     const fs::path dir =
         fs::path(::testing::TempDir()) / ("azm-arrow-" + std::to_string(::getpid()) + "-" +
@@ -28,8 +28,8 @@ std::string ResourcesWithArrow(int w, int h) {
     nlohmann::json j;
     std::ifstream(file) >> j;
     for (auto& dialog : j["GDLG"])
-        if (dialog["#id"] == "32600") {
-            auto& rect = dialog["controls"][5]["UserItem"]["rect"];  // item 6, the arrow
+        if (dialog["#id"] == std::to_string(kDialogId)) {
+            auto& rect = dialog["controls"][kArrow - 1]["UserItem"]["rect"];
             rect["w"] = w;
             rect["h"] = h;
         }

@@ -15,6 +15,7 @@
 
 #include "Src/Glue.hpp"
 #include "dgsim/Control.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "palette/Clock.hpp"
 #include "palette/Palette.hpp"
 #include "sim/Host.hpp"
@@ -28,21 +29,9 @@ constexpr double kPragueLat = 50.0875;
 constexpr double kPragueLon = 14.4214;
 constexpr double kMunichLat = 48.137;
 constexpr double kMunichLon = 11.575;
-constexpr short kPaletteResId = 32600;
-constexpr short kPaletteMenu = 32501;
-constexpr short kToggleMenu = 32500;
-
-enum Item : short {
-    kConvergence = 1,
-    kNorthEdit = 3,
-    kTrueNorth = 5,
-    kArrow = 6,
-    kViewText = 7,
-    kModePopUp = 8,
-    kHelp = 9,
-    kIcon = 10,
-    kVersion = 11,
-};
+using azm::res::kPaletteMenu;
+using azm::res::kToggleMenu;
+using namespace azm::res::palette;
 
 inline const std::string kNorthRecord = "vexal_Azimora_Sever";
 inline const std::string kViewsRecord = "vexal_Azimora_Zobrazeni";
@@ -93,7 +82,7 @@ class PaletteTest : public ::testing::Test {
         host.TakeCalls();
     }
 
-    std::optional<dgsim::WindowId> Window() const { return dgsim::FindByResource(kPaletteResId); }
+    std::optional<dgsim::WindowId> Window() const { return dgsim::FindByResource(kDialogId); }
     bool Exists() const { return Window().has_value(); }
     dgsim::WindowInfo Info() const {
         const auto w = Window();

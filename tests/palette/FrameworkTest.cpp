@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "dgsim/Control.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "sim/Host.hpp"
 #include "sim/Resources.hpp"
 #include "standin/DG.hpp"
 
 namespace {
+
+namespace pal = azm::res::palette;
+namespace notice = azm::res::notice;
 
 class FrameworkTest : public ::testing::Test {
   protected:
@@ -40,7 +44,9 @@ const GS::Guid kGuid("11111111-2222-3333-4444-555555555555");
 class TestPalette : public DG::Palette, public DG::RealEditObserver, public DG::CheckItemObserver {
   public:
     explicit TestPalette(GSResModule m)
-        : DG::Palette(m, 32600, m, kGuid), edit(GetReference(), 3), check(GetReference(), 5) {
+        : DG::Palette(m, pal::kDialogId, m, kGuid),
+          edit(GetReference(), pal::kNorthEdit),
+          check(GetReference(), pal::kTrueNorth) {
         edit.Attach(*this);
         check.Attach(*this);
     }
@@ -67,9 +73,9 @@ TEST_F(FrameworkTest, ItemsBindByNumberAndKind) {
     EXPECT_TRUE(palette.IsValid());
     EXPECT_TRUE(palette.edit.IsValid());
     EXPECT_EQ(palette.edit.GetWidth(), 106);
-    EXPECT_TRUE(DG::Item(palette.GetReference(), 3).IsValid());
+    EXPECT_TRUE(DG::Item(palette.GetReference(), pal::kNorthEdit).IsValid());
 
-    DG::LeftText realEdit(palette.GetReference(), 3);  // item 3 is a RealEdit
+    DG::LeftText realEdit(palette.GetReference(), pal::kNorthEdit);  // the north edit is a RealEdit
     DG::LeftText missing(palette.GetReference(), 99);
     for (DG::LeftText* text : {&realEdit, &missing}) {
         EXPECT_FALSE(text->IsValid());
@@ -77,7 +83,7 @@ TEST_F(FrameworkTest, ItemsBindByNumberAndKind) {
         EXPECT_EQ(text->GetText(), GS::UniString());
         EXPECT_EQ(text->GetWidth(), 0);
     }
-    EXPECT_EQ(dgsim::DescribeItem(palette.Id(), 3)->text, "0,00°");
+    EXPECT_EQ(dgsim::DescribeItem(palette.Id(), pal::kNorthEdit)->text, "0,00°");
 
     DG::ModalDialog none(module, 32599, module);
     EXPECT_FALSE(none.IsValid());
@@ -90,7 +96,7 @@ TEST_F(FrameworkTest, ARealEditGivesBackExactlyWhatWasSetOrTyped) {
     const double odd = 0.1 + 0.2;
     palette.edit.SetValue(odd);
     EXPECT_EQ(palette.edit.GetValue(), odd);
-    EXPECT_EQ(dgsim::DescribeItem(palette.Id(), 3)->text, "0,30°");
+    EXPECT_EQ(dgsim::DescribeItem(palette.Id(), pal::kNorthEdit)->text, "0,30°");
 
     palette.Show();
     palette.BeginEventProcessing();
@@ -107,9 +113,9 @@ TEST_F(FrameworkTest, ARealEditGivesBackExactlyWhatWasSetOrTyped) {
     double before = odd;
     for (const Case& c : cases) {
         palette.values.clear();
-        ASSERT_TRUE(dgsim::Type(palette.Id(), 3, c.typed));
+        ASSERT_TRUE(dgsim::Type(palette.Id(), pal::kNorthEdit, c.typed));
         EXPECT_EQ(palette.edit.GetValue(), c.value.value_or(before)) << c.typed;
-        EXPECT_EQ(dgsim::DescribeItem(palette.Id(), 3)->text, c.typed);
+        EXPECT_EQ(dgsim::DescribeItem(palette.Id(), pal::kNorthEdit)->text, c.typed);
         EXPECT_EQ(palette.values.size(), c.events) << c.typed;
         before = palette.edit.GetValue();
     }
@@ -162,21 +168,21 @@ TEST_F(FrameworkTest, OwnWritesSendChangeEventsOnlyWhileEventsAreProcessed) {
 TEST_F(FrameworkTest, InputReachesOnlyAShownWindowThatProcessesEventsAndAnEnabledItem) {
     TestPalette palette(module);
     const dgsim::WindowId id = palette.Id();
-    EXPECT_FALSE(dgsim::ClickCheck(id, 5));  // hidden
+    EXPECT_FALSE(dgsim::ClickCheck(id, pal::kTrueNorth));  // hidden
     palette.Show();
-    EXPECT_FALSE(dgsim::ClickCheck(id, 5));  // no event processing yet
+    EXPECT_FALSE(dgsim::ClickCheck(id, pal::kTrueNorth));  // no event processing yet
     palette.BeginEventProcessing();
     palette.check.Disable();
-    EXPECT_FALSE(dgsim::ClickCheck(id, 5));
+    EXPECT_FALSE(dgsim::ClickCheck(id, pal::kTrueNorth));
     palette.check.Enable();
     palette.DisableItems();
     EXPECT_FALSE(palette.check.IsEnabled());
-    EXPECT_FALSE(dgsim::ClickCheck(id, 5));
+    EXPECT_FALSE(dgsim::ClickCheck(id, pal::kTrueNorth));
     palette.EnableItems();
-    EXPECT_TRUE(dgsim::ClickCheck(id, 5));
+    EXPECT_TRUE(dgsim::ClickCheck(id, pal::kTrueNorth));
     EXPECT_TRUE(palette.check.IsChecked());
     EXPECT_EQ(palette.checks, 1);
-    EXPECT_FALSE(dgsim::ClickCheck(id, 3));  // not a check box
+    EXPECT_FALSE(dgsim::ClickCheck(id, pal::kNorthEdit));  // not a check box
 }
 
 TEST_F(FrameworkTest, AnObserverThatGoesAwayIsDetached) {
@@ -191,9 +197,9 @@ TEST_F(FrameworkTest, AnObserverThatGoesAwayIsDetached) {
             void CheckItemChanged(const DG::CheckItemChangeEvent&) override { ++*n; }
         } counter(&clicks);
         palette.check.Attach(counter);
-        ASSERT_TRUE(dgsim::ClickCheck(palette.Id(), 5));
+        ASSERT_TRUE(dgsim::ClickCheck(palette.Id(), pal::kTrueNorth));
     }
-    ASSERT_TRUE(dgsim::ClickCheck(palette.Id(), 5));
+    ASSERT_TRUE(dgsim::ClickCheck(palette.Id(), pal::kTrueNorth));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(palette.checks, 2);
 }
@@ -203,7 +209,7 @@ TEST_F(FrameworkTest, AWindowThatGoesAwayTakesNoMoreInput) {
     const dgsim::WindowId id = palette->Id();
     palette.reset();
     EXPECT_FALSE(dgsim::Describe(id).has_value());
-    EXPECT_FALSE(dgsim::ClickCheck(id, 5));
+    EXPECT_FALSE(dgsim::ClickCheck(id, pal::kTrueNorth));
 }
 
 // The palette's user item (6) with an observer that counts the mouse events
@@ -211,7 +217,7 @@ TEST_F(FrameworkTest, AWindowThatGoesAwayTakesNoMoreInput) {
 class ArrowPalette : public DG::Palette, public DG::UserItemObserver {
   public:
     explicit ArrowPalette(GSResModule m)
-        : DG::Palette(m, 32600, m, kGuid), arrow(GetReference(), 6) {
+        : DG::Palette(m, pal::kDialogId, m, kGuid), arrow(GetReference(), pal::kArrow) {
         arrow.Attach(*this);
         BeginEventProcessing();
         Show();
@@ -230,7 +236,7 @@ class ArrowPalette : public DG::Palette, public DG::UserItemObserver {
         context.LineTo(at.GetX(), at.GetY());
     }
     std::size_t Shapes() const {
-        const auto drawing = dgsim::LastDrawing(*dgsim::FindPalette(kGuid), 6);
+        const auto drawing = dgsim::LastDrawing(*dgsim::FindPalette(kGuid), pal::kArrow);
         return drawing ? drawing->shapes.size() : 0;
     }
 
@@ -242,11 +248,11 @@ class ArrowPalette : public DG::Palette, public DG::UserItemObserver {
 TEST_F(FrameworkTest, AUserItemGetsMovesOnlyOnceItAsksForThem) {
     ArrowPalette palette(module);
     const dgsim::WindowId id = *dgsim::FindPalette(kGuid);
-    ASSERT_TRUE(dgsim::MouseDown(id, 6, 10, 10));
-    ASSERT_TRUE(dgsim::MouseMove(id, 6, 20, 20));
+    ASSERT_TRUE(dgsim::MouseDown(id, pal::kArrow, 10, 10));
+    ASSERT_TRUE(dgsim::MouseMove(id, pal::kArrow, 20, 20));
     EXPECT_EQ(palette.moves, 0);
     palette.arrow.EnableMouseMoveEvent();
-    ASSERT_TRUE(dgsim::MouseMove(id, 6, 30, 40));
+    ASSERT_TRUE(dgsim::MouseMove(id, pal::kArrow, 30, 40));
     EXPECT_EQ(palette.moves, 1);
     EXPECT_EQ(palette.at, DG::Point(30, 40));
 }
@@ -256,11 +262,11 @@ TEST_F(FrameworkTest, AUserItemGetsMovesOnlyOnceItAsksForThem) {
 TEST_F(FrameworkTest, RedrawErasesAndDrawsAtOnceOnlyWhenAsked) {
     ArrowPalette palette(module);
     const dgsim::WindowId id = *dgsim::FindPalette(kGuid);
-    const int before = dgsim::UpdateCount(id, 6);
+    const int before = dgsim::UpdateCount(id, pal::kArrow);
     palette.arrow.Redraw();  // erase, at the next pass
-    EXPECT_EQ(dgsim::UpdateCount(id, 6), before);
+    EXPECT_EQ(dgsim::UpdateCount(id, pal::kArrow), before);
     palette.arrow.Redraw(true, true);  // erase, at once
-    EXPECT_EQ(dgsim::UpdateCount(id, 6), before + 1);
+    EXPECT_EQ(dgsim::UpdateCount(id, pal::kArrow), before + 1);
     EXPECT_EQ(palette.Shapes(), 1u);
     palette.arrow.Redraw(false, true);  // no erase, at once
     EXPECT_EQ(palette.Shapes(), 2u);    // the old stroke is still there
@@ -274,10 +280,10 @@ class Notice : public DG::ModalDialog,
                public DG::StaticTextObserver {
   public:
     explicit Notice(GSResModule m)
-        : DG::ModalDialog(m, 32620, m),
-          dismiss(GetReference(), 1),
-          link(GetReference(), 2),
-          remember(GetReference(), 3) {
+        : DG::ModalDialog(m, notice::kDialogId, m),
+          dismiss(GetReference(), notice::kDismiss),
+          link(GetReference(), notice::kLink),
+          remember(GetReference(), notice::kRemember) {
         link.SetText("odkaz");
         link.SetFontStyle(DG::Font::Underline);
         link.SetTextColor(Gfx::Color(0, 90, 200, 255));
@@ -307,10 +313,10 @@ TEST_F(FrameworkTest, AModalDialogRunsUntilAClickPostsItsClose) {
         std::vector<std::string> clicked;
     };
     const std::vector<Case> cases = {
-        {{2, 2, 3}, true, {"link", "link", "remember"}},
-        {{1, 3}, true, {"dismiss"}},  // nothing after the close
-        {{}, false, {}},              // Escape
-        {{2}, false, {"link"}},
+        {{notice::kLink, notice::kLink, notice::kRemember}, true, {"link", "link", "remember"}},
+        {{notice::kDismiss, notice::kRemember}, true, {"dismiss"}},  // nothing after the close
+        {{}, false, {}},                                             // Escape
+        {{notice::kLink}, false, {"link"}},
     };
     for (const Case& c : cases) {
         Notice notice(module);
@@ -319,7 +325,7 @@ TEST_F(FrameworkTest, AModalDialogRunsUntilAClickPostsItsClose) {
         EXPECT_EQ(notice.clicked, c.clicked);
         const auto shown = dgsim::LastModal();
         ASSERT_TRUE(shown.has_value());
-        EXPECT_EQ(shown->resId, 32620);
+        EXPECT_EQ(shown->resId, notice::kDialogId);
         EXPECT_EQ(shown->result, c.accepted ? 1 : 2);
         ASSERT_EQ(shown->items.size(), 5u);
         EXPECT_EQ(shown->items[1].text, "odkaz");

@@ -156,7 +156,7 @@ TEST_F(LifeTest, HidingPalettesBringsBackOnlyAPaletteThatWasShown) {
 TEST_F(LifeTest, AFailedCreationIsReportedAndLeavesNoPalette) {
     // The framework throws at the window itself, or at an item half way.
     for (short atItem : {short(0), short(kArrow)}) {
-        dgsim::FailNextWindow(kPaletteResId, atItem);
+        dgsim::FailNextWindow(kDialogId, atItem);
         Command();
         EXPECT_FALSE(Exists()) << atItem;
         EXPECT_TRUE(dgsim::Windows().empty());

@@ -28,7 +28,7 @@ TEST_F(RefreshTest, InsideTheAreaShowsConvergenceAndTheResultingTrueNorth) {
     EXPECT_EQ(Value(), 90.0);
     for (short item : {kNorthEdit, kTrueNorth, kArrow}) EXPECT_TRUE(ItemOf(item).enabled);
     EXPECT_EQ(Text(kVersion), "Verze 0.1 (beta)");
-    EXPECT_EQ(ItemOf(kIcon).icon.GetResourceId(), 10003);
+    EXPECT_EQ(ItemOf(kIcon).icon.GetResourceId(), azm::res::kAddOnIcon);
     EXPECT_TRUE(ItemOf(kIcon).icon.IsValid());
     const auto entries = ItemOf(kModePopUp).entries;
     EXPECT_EQ(entries,

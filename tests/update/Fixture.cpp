@@ -1,5 +1,7 @@
 #include "Fixture.hpp"
 
+#include "kit/AzimoraResIDs.hpp"
+
 namespace azmtest {
 
 namespace {
@@ -54,7 +56,7 @@ vexal::update::Config NotifierTest::ConfigFor(const std::string& path, const cha
     config.currentVersion = currentVersion;
     config.moduleId = kTestModule;
     config.commandCode = vexal::update::FourCharCode("AZUP");
-    config.dialogId = 32620;
+    config.dialogId = azm::res::notice::kDialogId;
     config.loadAnnounced = TestLoadAnnounced;
     config.saveAnnounced = nullptr;
     return config;

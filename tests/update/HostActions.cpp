@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "dgsim/Control.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "sim/Actions.hpp"
 
 namespace {
 
 using Args = std::vector<std::string>;
 
-constexpr short kNoticeId = 32620;
-constexpr short kDismiss = 1, kLink = 2, kRemember = 3, kMessage = 4, kHint = 5;
+constexpr short kNoticeId = azm::res::notice::kDialogId;
+using namespace azm::res::notice;
 
 std::vector<dgsim::ModalRecord> Notices() {
     std::vector<dgsim::ModalRecord> out;

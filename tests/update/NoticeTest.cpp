@@ -15,6 +15,7 @@
 #include "Fixture.hpp"
 #include "LoopbackServer.hpp"
 #include "dgsim/Control.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "sim/Host.hpp"
 #include "sim/InProcess.hpp"
 #include "update/Detail.hpp"
@@ -27,8 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace upd = vexal::update;
 
-constexpr short kNoticeId = 32620;
-constexpr short kDismiss = 1, kLink = 2, kRemember = 3, kMessage = 4, kHint = 5;
+constexpr short kNoticeId = azm::res::notice::kDialogId;
+using namespace azm::res::notice;
 
 const std::string kMessage02 =
     "Je k dispozici nová verze 0.2 doplňku vexal. Azimora (máte 0.1). Stáhněte si ji na "

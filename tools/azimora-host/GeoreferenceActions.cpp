@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Src/GeoreferenceItems.hpp"
 #include "dgsim/Control.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "sim/Actions.hpp"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using Args = std::vector<std::string>;
 
 constexpr short kGeorefMenu = 32502;
-using namespace georef;
+using namespace azm::res::georef;
 
 // What the user types into the next georeference dialog, in item order.
 std::deque<std::vector<std::pair<short, std::string>>>& Fills() {
