@@ -7,8 +7,9 @@
 #include <map>
 #include <string>
 
-#include "Src/Host.hpp"
 #include "kit/AzimoraResIDs.hpp"
+#include "kit/Kit.hpp"
+#include "kit/Text.hpp"
 #include "north/NorthState.hpp"
 #include "north/ViewModes.hpp"
 
@@ -24,10 +25,8 @@ constexpr double kDegToRad = 0.017453292519943295;
 // ------------------------------------------------------------ project data
 // Records of the host's add-on data store; the only code that touches it.
 
-// A UTF-8 text as the host's string (character code 99).
-GS::UniString U(const std::string& text);
-// The host's string as UTF-8, the inverse of U.
-std::string Utf8(const GS::UniString& text);
+using vexal::U;
+using vexal::Utf8;
 
 // The stored north state. A project without the record, or with one of
 // another version or a damaged text, gives the default state. False (and the

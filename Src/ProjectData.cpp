@@ -76,14 +76,6 @@ bool DeleteRecord(const char* name) {
 
 }  // namespace
 
-GS::UniString U(const std::string& text) {
-    return GS::UniString(text.c_str(), CC_UTF8);
-}
-
-std::string Utf8(const GS::UniString& text) {
-    return text.ToCStr(0, MaxUSize, CC_UTF8).Get();
-}
-
 bool LoadState(azm::State& st) {
     st = azm::State();
     std::string text;

@@ -36,7 +36,7 @@ endif()
 # The real build (AZM_ARCHICAD_SDK): the kit's headers take the place of the
 # stand-in's. The two targets the add-on's parts link for the host's API and
 # its dialog framework get the kit's include folders, and AZM_ARCHICAD_SDK
-# makes Src/Host.hpp include the kit's headers instead of standin/.
+# makes kit/Kit.hpp include the kit's headers instead of standin/.
 if(AZM_ARCHICAD_SDK)
   # The kit's folder, or its Support/ folder as the platform maker's tools
   # name it (BuildAddOn.py passes that); from the environment by default, as

@@ -3,7 +3,7 @@
 // commands reach it. Internal to the add-on module.
 #pragma once
 
-#include "Src/Host.hpp"
+#include "kit/Kit.hpp"
 #include "north/NorthState.hpp"
 
 // The palette's GUID, built during static initialisation in the main file

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "Src/Glue.hpp"
 #include "kit/AzimoraResIDs.hpp"
+#include "kit/Text.hpp"
 #include "update/Detail.hpp"
 
 namespace vexal::update {

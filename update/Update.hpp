@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "Src/Host.hpp"
+#include "kit/Kit.hpp"
 
 namespace vexal::update {
 
