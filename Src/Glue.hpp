@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "geodesy/NorthAngles.hpp"
 #include "kit/AzimoraResIDs.hpp"
 #include "kit/Kit.hpp"
 #include "kit/Text.hpp"
@@ -19,12 +20,11 @@ inline const std::string kPrefix = "vexal. Azimora: ";
 inline const std::string kStateUnreadable =
     "stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.";
 inline const std::string kPlaceUnreadable = "Umístění projektu se nepodařilo přečíst.";
-// Degrees to the host's radians.
-constexpr double kDegToRad = 0.017453292519943295;
 
 // ------------------------------------------------------------ project data
 // Records of the host's add-on data store; the only code that touches it.
 
+using vexal::kDegToRad;
 using vexal::U;
 using vexal::Utf8;
 

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "geodesy/NorthAngles.hpp"
+
 namespace vexal {
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;     // π/180
 constexpr double kArcSecond = 4.84813681109536e-06;  // π/648000
 constexpr double kPpm = 1e-6;
 
@@ -49,8 +50,8 @@ struct Xyz {
 };
 
 Xyz ToGeocentric(const Ellipsoid& el, double lat, double lon) {
-    const double phi = lat * kDegree;
-    const double lambda = lon * kDegree;
+    const double phi = lat * kDegToRad;
+    const double lambda = lon * kDegToRad;
     const double sinPhi = std::sin(phi);
     const double N = el.a / std::sqrt(1.0 - el.e2 * sinPhi * sinPhi);
     return {N * std::cos(phi) * std::cos(lambda), N * std::cos(phi) * std::sin(lambda),
@@ -72,8 +73,8 @@ void ToGeographic(const Ellipsoid& el, const Xyz& g, double& lat, double& lon) {
             break;
         }
     }
-    lat = phi / kDegree;
-    lon = std::atan2(g.y, g.x) / kDegree;
+    lat = phi / kDegToRad;
+    lon = std::atan2(g.y, g.x) / kDegToRad;
 }
 
 // X' = T + (1 + s) R X with the linearised rotation R of small angles.

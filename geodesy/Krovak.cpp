@@ -3,12 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "geodesy/NorthAngles.hpp"
+
 namespace vexal {
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;  // π/180
-
-// Bessel 1841 and the S-JTSK parameters; angles in radians (degrees × kDegree).
+// Bessel 1841 and the S-JTSK parameters; angles in radians (degrees × kDegToRad).
 constexpr double kA = 6377397.155;
 constexpr double kE2 = 0.006674372231802145;
 constexpr double kOneMinusE2 = 0.9933256277681979;
@@ -47,13 +47,13 @@ inline void ProjectAtLon(const double (&lat)[K], double lon, double (&easting)[K
     const double r0 = kK0 * R / std::tan(kS0);
 
     // Steps 8-15 for the position.
-    const double lambda = lon * kDegree;
+    const double lambda = lon * kDegToRad;
     const double V = B * (kLambda0 - lambda);
     const double sinV = std::sin(V);
     const double cosV = std::cos(V);
     double phi[K], sinPhi[K], tanA[K], powA[K], powQ[K], U[K];
     for (int k = 0; k < K; ++k) {
-        phi[k] = lat[k] * kDegree;
+        phi[k] = lat[k] * kDegToRad;
     }
     for (int k = 0; k < K; ++k) {
         sinPhi[k] = std::sin(phi[k]);
@@ -145,7 +145,7 @@ double GridConvergence(double lat, double lon) {
     const double lats[2] = {lat, lat + 0.001};
     double e[2], n[2];
     ProjectAtLon(lats, lon, e, n);
-    const double c = std::atan2(e[1] - e[0], n[1] - n[0]) / kDegree;
+    const double c = std::atan2(e[1] - e[0], n[1] - n[0]) / kDegToRad;
     return konv_detail::JsRound(c * 10000.0) / 10000.0;
 }
 
@@ -162,7 +162,7 @@ void KrovakInverseEN(double easting, double northing, double& lat, double& lon) 
     const double U =
         std::asin(std::cos(kAlphaC) * std::sin(T) - std::sin(kAlphaC) * std::cos(T) * std::cos(D));
     const double V = std::asin(std::cos(T) * std::sin(D) / std::cos(U));
-    lon = (kLambda0 - V / k.B) / kDegree;
+    lon = (kLambda0 - V / k.B) / kDegToRad;
 
     const double tanU = std::pow(std::tan(U / 2.0 + kQuarterPi) / k.t0, 1.0 / k.B);
     double phi = U;
@@ -179,19 +179,19 @@ void KrovakInverseEN(double easting, double northing, double& lat, double& lon) 
             break;
         }
     }
-    lat = phi / kDegree;
+    lat = phi / kDegToRad;
 }
 
 double KrovakScale(double lat, double lon) {
     const Derived& k = K();
-    const double phi = lat * kDegree;
+    const double phi = lat * kDegToRad;
     const double sinPhi = std::sin(phi);
     const double eSinPhi = k.e * sinPhi;
     const double U =
         2.0 * (std::atan(k.t0 * std::pow(std::tan(phi / 2.0 + kQuarterPi), k.B) /
                          std::pow((1.0 + eSinPhi) / (1.0 - eSinPhi), k.e * k.B / 2.0)) -
                kQuarterPi);
-    const double V = k.B * (kLambda0 - lon * kDegree);
+    const double V = k.B * (kLambda0 - lon * kDegToRad);
     const double T =
         std::asin(std::cos(kAlphaC) * std::sin(U) + std::sin(kAlphaC) * std::cos(U) * std::cos(V));
     const double r = k.r0 * std::pow(std::tan(kQuarterPiPlusHalfS0), k.n) /

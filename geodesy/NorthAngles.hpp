@@ -17,6 +17,10 @@
 
 namespace vexal {
 
+// Degrees to radians (π/180): the host keeps its angles in radians, the
+// projection's formulas work in them. The add-on's one such constant.
+constexpr double kDegToRad = 0.017453292519943295;
+
 /**
  * Normalises an angle to [0, 360).
  *

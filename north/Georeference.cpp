@@ -10,8 +10,6 @@ namespace azm {
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-
 // A plan vector in the grid's east and north components.
 void PlanToGrid(double planX, double planY, double cartoNorth, double& east, double& north) {
     const GridAxis ax = PlanXAxis(cartoNorth);
@@ -33,7 +31,7 @@ double GridCartoNorth(const State& st, double north) {
 }
 
 GridAxis PlanXAxis(double cartoNorth) {
-    const double a = (90.0 - cartoNorth) * kDegToRad;
+    const double a = (90.0 - cartoNorth) * vexal::kDegToRad;
     return {std::cos(a), std::sin(a)};
 }
 
