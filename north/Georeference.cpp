@@ -68,4 +68,13 @@ double PlanXAngle(double cartoNorth) {
     return a > 180.0 ? a - 360.0 : a;
 }
 
+SurveyYXCheck CheckSurveyYX(GridYX yx) {
+    if (!(std::isfinite(yx.y) && yx.y > 0.0 && std::isfinite(yx.x) && yx.x > 0.0))
+        return SurveyYXCheck::NotPositive;
+    if (yx.y > yx.x)
+        return SurveyYXCheck::ProbablySwapped;
+    const LatLon at = OriginFromSurvey(yx, 0.0, 0.0, 90.0);
+    return InCzSk(at.lat, at.lon) ? SurveyYXCheck::Plausible : SurveyYXCheck::OutsideArea;
+}
+
 }  // namespace azm

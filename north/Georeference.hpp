@@ -111,4 +111,19 @@ bool HoldsPosition(double eastings, double northings);
  **********************************************************************/
 double PlanXAngle(double cartoNorth);
 
+/**
+ * Whether typed Y and X can be a survey point's position in the grid where
+ * the add-on turns the north, checked before anything is written.
+ *
+ * @param[in] yx Y and X as typed (metres).
+ * @return NotPositive when either is not finite or not above 0;
+ *   ProbablySwapped when Y > X, which no point of the Czech Republic or
+ *   Slovakia has (Y runs from about 150 km to 905 km there, X from about
+ *   935 km to 1 350 km); OutsideArea when the point, taken back to WGS 84
+ *   through the inverse Křovák and the datum step, lies outside InCzSk;
+ *   else Plausible.
+ **********************************************************************/
+enum class SurveyYXCheck { Plausible, NotPositive, ProbablySwapped, OutsideArea };
+SurveyYXCheck CheckSurveyYX(GridYX yx);
+
 }  // namespace azm

@@ -223,3 +223,41 @@ TEST(Georeference, ProposalWithinACentimetreOfProj) {
 #endif
 
 }  // namespace
+
+TEST(Georeference, TypedSurveyYXIsCheckedBeforeItIsWritten) {
+    using azm::SurveyYXCheck;
+    // Grid positions of places, from their latitude and longitude.
+    const azm::GridYX praha = azm::ProposeSurveyYX(kPraha, 0.0, 0.0, 90.0);
+    const azm::GridYX kosice = azm::ProposeSurveyYX(kKosice, 0.0, 0.0, 90.0);
+    const azm::GridYX munchen = azm::ProposeSurveyYX({48.1372, 11.5756}, 0.0, 0.0, 90.0);
+    const azm::GridYX poznan = azm::ProposeSurveyYX({52.4064, 16.9252}, 0.0, 0.0, 90.0);
+    struct Case {
+        const char* what;
+        azm::GridYX yx;
+        SurveyYXCheck want;
+    };
+    const std::vector<Case> cases = {
+        {"Praha", praha, SurveyYXCheck::Plausible},
+        {"Košice", kosice, SurveyYXCheck::Plausible},
+        {"a survey's Praha values", {743109.0, 1043067.0}, SurveyYXCheck::Plausible},
+        {"Praha swapped", {praha.x, praha.y}, SurveyYXCheck::ProbablySwapped},
+        {"Košice swapped", {kosice.x, kosice.y}, SurveyYXCheck::ProbablySwapped},
+        {"typed the other way round", {1043210.987, 742123.456}, SurveyYXCheck::ProbablySwapped},
+        {"München", munchen, SurveyYXCheck::OutsideArea},
+        {"Poznań", poznan, SurveyYXCheck::OutsideArea},
+        {"Y = X", {1000000.0, 1000000.0}, SurveyYXCheck::OutsideArea},
+        {"a few metres", {12.5, 30.0}, SurveyYXCheck::OutsideArea},
+        {"zero", {0.0, 1043067.0}, SurveyYXCheck::NotPositive},
+        {"negative, as EPSG:5514 writes it", {-743109.0, -1043067.0}, SurveyYXCheck::NotPositive},
+        {"not a number", {kNaN, 1043067.0}, SurveyYXCheck::NotPositive},
+        {"infinite", {743109.0, kInf}, SurveyYXCheck::NotPositive},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(azm::CheckSurveyYX(c.yx), c.want) << c.what << ": " << c.yx.y << ", " << c.yx.x;
+    // Along the area's edge the answer follows the area test of the north.
+    for (double lat = 47.75; lat <= 51.05; lat += 0.3)
+        for (double lon = 12.05; lon <= 22.55; lon += 0.5)
+            EXPECT_EQ(azm::CheckSurveyYX(azm::ProposeSurveyYX({lat, lon}, 0.0, 0.0, 90.0)),
+                      SurveyYXCheck::Plausible)
+                << lat << ", " << lon;
+}
