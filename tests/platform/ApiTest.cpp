@@ -189,7 +189,8 @@ TEST_F(Api, AReservedLocationCannotBeChanged) {
     EXPECT_EQ(ACAPI_GeoLocation_ChangePlaceSets(&place), APIERR_NOACCESSRIGHT);
     API_GeoLocation geo = host.GeoLocation();
     geo.placeInfo.north = 10 * kDeg;
-    EXPECT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), APIERR_NOACCESSRIGHT);
+    // The code SetGeoLocation's header gives for a location not reserved.
+    EXPECT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), APIERR_NOTEDITABLE);
     EXPECT_DOUBLE_EQ(host.NorthDeg(), 90);
     host.SetReserved(false);
     EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), NoError);

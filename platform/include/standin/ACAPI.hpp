@@ -15,16 +15,19 @@ constexpr Int32 APIErrorStart = GS::ErrorFlagMask | (API_ModuleId << 16);
 enum APIErrCodes : Int32 {
     APIERR_GENERAL = APIErrorStart + 1,                     // unspecified failure
     APIERR_MEMFULL = APIErrorStart + 2,                     // out of memory
+    APIERR_CANCEL = APIErrorStart + 3,                      // the user cancelled
     APIERR_BADID = APIErrorStart + 101,                     // unknown identifier / record
     APIERR_BADPARS = APIErrorStart + 104,                   // bad parameters
     APIERR_NOPLAN = APIErrorStart + 203,                    // no project open
     APIERR_NOTEDITABLE = APIErrorStart + 207,               // may not be changed now
+    APIERR_NOTEAMWORKPROJECT = APIErrorStart + 211,         // not a Teamwork project
     APIERR_NOACCESSRIGHT = APIErrorStart + 307,             // not reserved in Teamwork
     APIERR_MODULNOTINSTALLED = APIErrorStart + 401,         // no add-on with that module id
     APIERR_MODULCMDNOTSUPPORTED = APIErrorStart + 403,      // command not served
     APIERR_MODULCMDVERSNOTSUPPORTED = APIErrorStart + 404,  // command version not served
     APIERR_NOMODULEDATA = APIErrorStart + 405,              // no add-on data record of that name
     APIERR_REFUSEDCMD = APIErrorStart + 904,                // refused in this situation
+    APIERR_SERVICEFAILED = APIErrorStart + 907,             // the server or the operation failed
 };
 
 // ---------------------------------------------------------------------- GUIDs
@@ -358,7 +361,37 @@ GSErrCode ACAPI_GeoLocation_ChangePlaceSets(API_PlaceInfo* placeInfo);
 GSErrCode ACAPI_GeoLocation_CanChangePlaceSets(bool* withDialog);
 GSErrCode ACAPI_GeoLocation_CalcSunOnPlace(API_PlaceInfo* placeInfo);
 GSErrCode ACAPI_GeoLocation_GetGeoLocation(API_GeoLocation* geoLocation);
+// In Teamwork, unless this user holds the Project Location: APIERR_NOTEDITABLE.
 GSErrCode ACAPI_GeoLocation_SetGeoLocation(API_GeoLocation* geoLocation);
+
+// --------------------------------------------------------------- survey point
+// The lock keeps the north and the survey point's plan position; every other
+// part of the geo-location may still change.
+GSErrCode ACAPI_SurveyPoint_IsSurveyPointLocked(bool* isSurveyPointLocked);
+GSErrCode ACAPI_SurveyPoint_SetSurveyPointLocked(bool* lockedState);
+
+// ------------------------------------------------------------------- Teamwork
+typedef enum {
+    APILockableStatus_NotExist,
+    APILockableStatus_Free,         // free for reservation, not locked
+    APILockableStatus_Editable,     // editable, locked by this user
+    APILockableStatus_Locked,       // locked by someone else
+    APILockableStatus_NotAvailable  // server is offline or not available
+} API_LockableStatus;
+
+// A shared project (not necessarily online).
+bool ACAPI_Teamwork_HasConnection(void);
+bool ACAPI_Teamwork_HasDeleteModifyRight(const API_Guid& objectId);
+// `conflicts`: the ids of the members who hold the set.
+API_LockableStatus ACAPI_Teamwork_GetLockableStatus(const API_Guid& objectId,
+                                                    GS::PagedArray<short>* conflicts = nullptr);
+// APINULLGuid for a name that names no set; "GeoLocation" is the Project Location.
+API_Guid ACAPI_Teamwork_FindLockableObjectSet(const GS::UniString& objectSetName);
+GSErrCode ACAPI_Teamwork_ReserveLockable(const API_Guid& objectId,
+                                         GS::PagedArray<short>* conflicts = nullptr,
+                                         bool enableDialogs = true);
+GSErrCode ACAPI_Teamwork_ReleaseLockable(const API_Guid& objectId, bool enableDialogs = true);
+GSErrCode ACAPI_Teamwork_GetUsernameFromId(short userId, GS::UniString* username);
 
 // ------------------------------------------------------------ 3D view settings
 enum API_SunAngleSettings_SunPositionOption : Int32 {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using Int8 = std::int8_t;
 using UInt8 = std::uint8_t;
@@ -203,6 +204,21 @@ class UniString {
 
 // A 16-byte GUID with the memory layout of API_Guid. Its text form is the
 // usual 8-4-4-4-12 upper-case hexadecimal one.
+// A growable array, as the kit's conflict lists come.
+template <class Type, UInt32 PageSize = 8>
+class PagedArray {
+  public:
+    void Push(const Type& item) { items.push_back(item); }
+    USize GetSize() const { return static_cast<USize>(items.size()); }
+    bool IsEmpty() const { return items.empty(); }
+    void Clear() { items.clear(); }
+    Type& operator[](UIndex idx) { return items[idx]; }
+    const Type& operator[](UIndex idx) const { return items[idx]; }
+
+  private:
+    std::vector<Type> items;
+};
+
 class Guid {
   public:
     Guid() { std::memset(bytes, 0, sizeof bytes); }

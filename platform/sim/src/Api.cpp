@@ -316,8 +316,12 @@ GSErrCode ACAPI_GeoLocation_ChangePlaceSets(API_PlaceInfo* placeInfo) {
     Host::Impl& s = H();
     if (!s.project)
         return APIERR_NOPLAN;
-    if (s.project->reservedByOther)
+    if (!s.project->LocationWritable())
         return APIERR_NOACCESSRIGHT;
+    // The lock keeps the north (IsSurveyPointLocked's header); the code is
+    // the one SetGeoLocation gives for it in Environment_Control.
+    if (s.project->surveyLocked && placeInfo->north != s.project->place.north)
+        return APIERR_NOTEDITABLE;
     const double old = TakePlace(s, *placeInfo);
     s.SetNorthFromApi(placeInfo->north);
     s.NorthChanged(old);
@@ -329,9 +333,16 @@ GSErrCode ACAPI_GeoLocation_CanChangePlaceSets(bool* interactive) {
     Host::Impl& s = H();
     if (!s.project)
         return APIERR_NOPLAN;
-    if (s.project->reservedByOther) {
-        if (interactive != nullptr && *interactive)
-            s.HostSays("Umístění projektu je rezervováno jiným členem týmu; nelze ho teď změnit.");
+    // Only the reservation counts here; the survey point's lock is told by
+    // its own call, and the header of this one does not name it.
+    if (!s.project->LocationWritable()) {
+        // The header: with the flag true (or no flag) the host opens its
+        // Location dialog; here it says why instead.
+        if (interactive == nullptr || *interactive)
+            s.HostSays(
+                s.project->ReservedByOther()
+                    ? "Umístění projektu je rezervováno jiným členem týmu; nelze ho teď změnit."
+                    : "Umístění projektu není rezervované; nelze ho teď změnit.");
         return APIERR_NOTEDITABLE;
     }
     return NoError;
@@ -368,8 +379,16 @@ GSErrCode ACAPI_GeoLocation_SetGeoLocation(API_GeoLocation* geoLocation) {
     Host::Impl& s = H();
     if (!s.project)
         return APIERR_NOPLAN;
-    if (s.project->reservedByOther)
-        return APIERR_NOACCESSRIGHT;
+    // SetGeoLocation's header: not editable in Teamwork unless reserved.
+    if (!s.project->LocationWritable())
+        return APIERR_NOTEDITABLE;
+    // Environment_Control: refused with APIERR_NOTEDITABLE while the survey
+    // point is locked; the lock keeps only the north and the survey point's
+    // plan position (SetSurveyPointLocked's header).
+    if (s.project->surveyLocked && (geoLocation->placeInfo.north != s.project->place.north ||
+                                    geoLocation->surveyPointPosition.x != s.project->survey.x ||
+                                    geoLocation->surveyPointPosition.y != s.project->survey.y))
+        return APIERR_NOTEDITABLE;
     if (s.Has(sim::Quirk::IgnoreGeoLocationWrite))
         return NoError;
     const double old = TakePlace(s, geoLocation->placeInfo);
@@ -382,6 +401,164 @@ GSErrCode ACAPI_GeoLocation_SetGeoLocation(API_GeoLocation* geoLocation) {
     s.project->survey = geoLocation->surveyPointPosition;
     s.project->geoReference = geoLocation->geoReferenceData;
     s.NorthChanged(old);
+    return NoError;
+}
+
+// ============================================================ survey point
+
+GSErrCode ACAPI_SurveyPoint_IsSurveyPointLocked(bool* isSurveyPointLocked) {
+    AZM_ENTER("ACAPI_SurveyPoint_IsSurveyPointLocked");
+    if (isSurveyPointLocked == nullptr)
+        return APIERR_BADPARS;
+    if (!H().project)
+        return APIERR_NOPLAN;
+    *isSurveyPointLocked = H().project->surveyLocked;
+    return NoError;
+}
+
+GSErrCode ACAPI_SurveyPoint_SetSurveyPointLocked(bool* lockedState) {
+    AZM_ENTER("ACAPI_SurveyPoint_SetSurveyPointLocked");
+    if (lockedState == nullptr)
+        return APIERR_BADPARS;
+    Host::Impl& s = H();
+    if (!s.project)
+        return APIERR_NOPLAN;
+    // The lock belongs to the Project Location: in Teamwork it changes only
+    // where the location may be written.
+    if (!s.project->LocationWritable())
+        return APIERR_NOTEDITABLE;
+    s.project->surveyLocked = *lockedState;
+    return NoError;
+}
+
+// ================================================================ Teamwork
+// The Project Location's lockable set, as ACAPI_Teamwork_* document it and
+// Environment_Control and Teamwork_Control use it.
+
+namespace {
+
+// The set's GUID: fixed, as a set's id is the same in every project.
+constexpr API_Guid kGeoLocationSet = {0x6E0C4A11, 0x2B7D, 0x4F3A,
+                                      0x9C,       0x51,   {0x0D, 0x7E, 0x3A, 0x44, 0x8B, 0x21}};
+
+bool IsGeoLocationSet(const API_Guid& id) {
+    return id == kGeoLocationSet;
+}
+
+void Conflicts(const sim::Teamwork& tw, GS::PagedArray<short>* conflicts) {
+    if (conflicts == nullptr)
+        return;
+    conflicts->Clear();
+    if (tw.holder != 0 && tw.holder != sim::kThisMember)
+        conflicts->Push(tw.holder);
+}
+
+}  // namespace
+
+bool ACAPI_Teamwork_HasConnection(void) {
+    (void)H().Enter("ACAPI_Teamwork_HasConnection");
+    return H().project && H().project->teamwork.shared;
+}
+
+bool ACAPI_Teamwork_HasDeleteModifyRight(const API_Guid& objectId) {
+    (void)H().Enter("ACAPI_Teamwork_HasDeleteModifyRight");
+    const Host::Impl& s = H();
+    // A solo project's user may change everything.
+    if (!s.project || !s.project->teamwork.shared)
+        return true;
+    return !IsGeoLocationSet(objectId) || s.project->teamwork.modifyRight;
+}
+
+API_LockableStatus ACAPI_Teamwork_GetLockableStatus(const API_Guid& objectId,
+                                                    GS::PagedArray<short>* conflicts) {
+    (void)H().Enter("ACAPI_Teamwork_GetLockableStatus");
+    if (conflicts != nullptr)
+        conflicts->Clear();
+    const Host::Impl& s = H();
+    if (!s.project || !s.project->teamwork.shared || !IsGeoLocationSet(objectId))
+        return APILockableStatus_NotExist;
+    const sim::Teamwork& tw = s.project->teamwork;
+    if (tw.holder == sim::kThisMember)
+        return APILockableStatus_Editable;
+    if (!tw.serverAvailable)
+        return APILockableStatus_NotAvailable;
+    if (tw.holder != 0) {
+        Conflicts(tw, conflicts);
+        return APILockableStatus_Locked;
+    }
+    return APILockableStatus_Free;
+}
+
+API_Guid ACAPI_Teamwork_FindLockableObjectSet(const GS::UniString& objectSetName) {
+    (void)H().Enter("ACAPI_Teamwork_FindLockableObjectSet");
+    return objectSetName.ToUtf8() == "GeoLocation" ? kGeoLocationSet : APINULLGuid;
+}
+
+GSErrCode ACAPI_Teamwork_ReserveLockable(const API_Guid& objectId, GS::PagedArray<short>* conflicts,
+                                         bool enableDialogs) {
+    AZM_ENTER("ACAPI_Teamwork_ReserveLockable");
+    Host::Impl& s = H();
+    if (!s.project)
+        return APIERR_NOPLAN;
+    sim::Teamwork& tw = s.project->teamwork;
+    if (!tw.shared)
+        return APIERR_NOTEAMWORKPROJECT;
+    if (!IsGeoLocationSet(objectId))
+        return APIERR_BADID;
+    if (tw.holder == sim::kThisMember)
+        return NoError;
+    if (!tw.serverAvailable || !tw.modifyRight || tw.holder != 0) {
+        Conflicts(tw, conflicts);
+        if (enableDialogs)
+            s.HostSays("Umístění projektu se nepodařilo rezervovat.");
+        return APIERR_SERVICEFAILED;
+    }
+    tw.holder = sim::kThisMember;
+    // "Once the user gains the lock, the object set is synchronised from the
+    // server project" (GetLockableStatus's header).
+    if (tw.serverNorth) {
+        const double old = s.project->place.north;
+        s.project->place.north = *tw.serverNorth;
+        tw.serverNorth.reset();
+        s.NorthChanged(old);
+    }
+    return NoError;
+}
+
+GSErrCode ACAPI_Teamwork_ReleaseLockable(const API_Guid& objectId, bool enableDialogs) {
+    AZM_ENTER("ACAPI_Teamwork_ReleaseLockable");
+    Host::Impl& s = H();
+    if (!s.project)
+        return APIERR_NOPLAN;
+    sim::Teamwork& tw = s.project->teamwork;
+    if (!tw.shared)
+        return APIERR_NOTEAMWORKPROJECT;
+    if (!IsGeoLocationSet(objectId))
+        return APIERR_BADID;
+    // A set reserved offline cannot be released until the connection is back
+    // (GetLockableStatus's header).
+    if (tw.holder != sim::kThisMember || !tw.serverAvailable) {
+        if (enableDialogs)
+            s.HostSays("Umístění projektu se nepodařilo uvolnit.");
+        return APIERR_SERVICEFAILED;
+    }
+    tw.holder = 0;
+    return NoError;
+}
+
+GSErrCode ACAPI_Teamwork_GetUsernameFromId(short userId, GS::UniString* username) {
+    AZM_ENTER("ACAPI_Teamwork_GetUsernameFromId");
+    if (username == nullptr)
+        return APIERR_BADPARS;
+    const Host::Impl& s = H();
+    if (!s.project)
+        return APIERR_NOPLAN;
+    if (!s.project->teamwork.shared)
+        return APIERR_NOTEAMWORKPROJECT;
+    const auto found = sim::TeamMembers().find(userId);
+    if (found == sim::TeamMembers().end())
+        return APIERR_BADID;
+    *username = GS::UniString(found->second.c_str(), CC_UTF8);
     return NoError;
 }
 

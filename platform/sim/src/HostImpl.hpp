@@ -19,6 +19,23 @@ namespace sim {
 
 constexpr double kDegToRad = 0.017453292519943295;
 
+// The Project Location's lockable set in a shared project, as the kit's
+// Teamwork calls and its example Teamwork_Control see it.
+struct Teamwork {
+    bool shared = false;          // ACAPI_Teamwork_HasConnection
+    bool serverAvailable = true;  // else every status is NotAvailable, every reservation fails
+    bool modifyRight = true;      // ACAPI_Teamwork_HasDeleteModifyRight
+    short holder = 0;             // 0 nobody, kThisMember, or another member's id
+    // A north (radians) another member left on the server: a reservation
+    // synchronises the set from the server, so it arrives with it.
+    std::optional<double> serverNorth;
+};
+// The member id of the user at this host; the other members of the team.
+constexpr short kThisMember = 1;
+constexpr short kOtherMember = 2;
+const std::map<short, std::string>& TeamMembers();
+short MemberByName(const std::string& name);  // 0 when the team has no such member
+
 // One open project.
 struct Project {
     std::string name;
@@ -32,7 +49,16 @@ struct Project {
     API_WindowInfo otherWindow{};  // a window not reached from the View Map (`window other`)
     API_WindowInfo current{};
     std::vector<API_WindowInfo> openWindows;
-    bool reservedByOther = false;
+    Teamwork teamwork;
+    // The survey point's lock (ACAPI_SurveyPoint_IsSurveyPointLocked): kept
+    // with the project.
+    bool surveyLocked = false;
+    bool ReservedByOther() const {
+        return teamwork.shared && teamwork.holder != 0 && teamwork.holder != kThisMember;
+    }
+    // In a shared project only a Project Location this user holds may be
+    // written (SetGeoLocation's header), also offline (GetLockableStatus's).
+    bool LocationWritable() const { return !teamwork.shared || teamwork.holder == kThisMember; }
 };
 
 // Reads and writes the project file format (ProjectFile.cpp). `newGuid`

@@ -99,8 +99,17 @@ void Host::SetNorthDeg(double northDeg) {
 }
 
 void Host::SetReserved(bool reservedByOther) {
-    if (impl->project)
-        impl->project->reservedByOther = reservedByOther;
+    if (!impl->project)
+        return;
+    // Another member's reservation makes the project a shared one; taken
+    // back, the location is this user's to change again.
+    Teamwork& tw = impl->project->teamwork;
+    if (reservedByOther) {
+        tw.shared = true;
+        tw.holder = kOtherMember;
+    } else if (tw.shared) {
+        tw.holder = kThisMember;
+    }
 }
 
 double Host::NorthDeg() const {

@@ -333,10 +333,10 @@ bool ReadProjectFile(const std::string& file, Project* out, std::string* error,
     try {
         const json doc = json::parse(bytes);
         ReadFormat(doc);
-        const Object top(
-            doc, "",
-            {"azimoraProject", "name", "location", "reservedByOther", "surveyPoint", "geoReference",
-             "sun3D", "floorPlanDatabase", "otherDatabase", "views", "records"});
+        const Object top(doc, "",
+                         {"azimoraProject", "name", "location", "reservedByOther", "teamwork",
+                          "surveyPoint", "surveyPointLocked", "geoReference", "sun3D",
+                          "floorPlanDatabase", "otherDatabase", "views", "records"});
         const json noMembers = json::object();
         const Object loc(top.Has("location") ? top.Raw("location") : noMembers, "location",
                          {"latitude", "longitude", "altitude", "northRad", "northDeg",
@@ -355,7 +355,33 @@ bool ReadProjectFile(const std::string& file, Project* out, std::string* error,
         ReadDate(loc, "date", &p.place.year, &p.place.month, &p.place.day, &p.place.hour,
                  &p.place.minute, &p.place.second);
         loc.Bool("daylightSaving", &p.place.sumTime);
-        top.Bool("reservedByOther", &p.reservedByOther);
+        bool reservedByOther = false;
+        top.Bool("reservedByOther", &reservedByOther);
+        if (reservedByOther) {
+            p.teamwork.shared = true;
+            p.teamwork.holder = kOtherMember;
+        }
+        if (top.Has("teamwork")) {
+            const Object tw(top.Raw("teamwork"), "teamwork",
+                            {"holder", "modifyRight", "serverAvailable", "serverNorthDeg"});
+            p.teamwork.shared = true;
+            const std::string holder = tw.Text("holder", reservedByOther ? "other" : "");
+            if (holder == "me")
+                p.teamwork.holder = kThisMember;
+            else if (holder == "other")
+                p.teamwork.holder = kOtherMember;
+            else if (holder.empty())
+                p.teamwork.holder = 0;
+            else if ((p.teamwork.holder = MemberByName(holder)) == 0)
+                Bad("teamwork.holder", "\"" + holder +
+                                           "\" is no member of the team (\"me\", \"other\", "
+                                           "\"\" or a member's name)");
+            tw.Bool("modifyRight", &p.teamwork.modifyRight);
+            tw.Bool("serverAvailable", &p.teamwork.serverAvailable);
+            if (tw.Has("serverNorthDeg"))
+                p.teamwork.serverNorth = tw.Number("serverNorthDeg", 0) * kDegToRad;
+        }
+        top.Bool("surveyPointLocked", &p.surveyLocked);
 
         if (top.Has("surveyPoint")) {
             const json& sp = top.Raw("surveyPoint");
@@ -589,8 +615,20 @@ bool WriteProjectFile(const std::string& file, const Project& p, std::string* er
                            {"timeZoneOffset", pl.timeZoneOffset},
                            {"date", Date(pl.year, pl.month, pl.day, pl.hour, pl.minute, pl.second)},
                            {"daylightSaving", pl.sumTime}};
-        doc["reservedByOther"] = p.reservedByOther;
+        doc["reservedByOther"] = p.ReservedByOther();
+        if (p.teamwork.shared) {
+            const auto member = TeamMembers().find(p.teamwork.holder);
+            json tw = {{"holder", p.teamwork.holder == kThisMember ? std::string("me")
+                                  : member == TeamMembers().end()  ? std::string()
+                                                                   : member->second},
+                       {"modifyRight", p.teamwork.modifyRight},
+                       {"serverAvailable", p.teamwork.serverAvailable}};
+            if (p.teamwork.serverNorth)
+                tw["serverNorthDeg"] = Num(*p.teamwork.serverNorth / kDegToRad);
+            doc["teamwork"] = tw;
+        }
         doc["surveyPoint"] = json::array({Num(p.survey.x), Num(p.survey.y), Num(p.survey.z)});
+        doc["surveyPointLocked"] = p.surveyLocked;
         const API_GeoReferenceData& r = p.geoReference;
         doc["geoReference"] = {{"name", r.name.ToUtf8()},
                                {"description", r.description.ToUtf8()},
