@@ -93,6 +93,35 @@ const BadInput kBadInputs[] = {
     {"nth without N", "fail ACAPI_WriteReport nth\n", nullptr, "{script}",
      "error: line 1: fail: N is missing after nth (usage: fail CALL [CODE] [once|nth N])", 1,
      nullptr},
+    // Words given together, a keyword, a choice of words: as the action declares them.
+    {"a word where only a keyword may follow", "new 50 14 90\nview add a junk\n", nullptr,
+     "{script}",
+     "error: line 2: view add: unexpected \"junk\" after NAME (only same-db-as OTHER may "
+     "follow) (usage: view add NAME [same-db-as OTHER])",
+     1, nullptr},
+    {"half of the words that come together", "new 50 14 90\nview add a same-db-as\n", nullptr,
+     "{script}",
+     "error: line 2: view add: OTHER is missing after same-db-as (usage: view add NAME "
+     "[same-db-as OTHER])",
+     1, nullptr},
+    {"a keyword first", "fail palette-create junk\n", nullptr, "{script}",
+     "error: line 1: fail palette-create: unexpected \"junk\" (only item N may follow) (usage: "
+     "fail palette-create [item N])",
+     1, nullptr},
+    {"none of the words", "palettes frob\n", nullptr, "{script}",
+     "error: line 1: palettes: the word \"frob\" is none of hide, show, disable or enable "
+     "(usage: palettes hide|show|disable|enable)",
+     1, nullptr},
+    {"neither of two words", "palette dock yes\n", nullptr, "{script}",
+     "error: line 1: palette dock: the word \"yes\" is neither on nor off (usage: palette dock "
+     "on|off)",
+     1, nullptr},
+    {"a choice missing", "palettes\n", nullptr, "{script}",
+     "error: line 1: palettes: hide|show|disable|enable is missing (usage: palettes "
+     "hide|show|disable|enable)",
+     1, nullptr},
+    {"a number that fails its condition", "idle -1\n", nullptr, "{script}",
+     "error: line 1: idle: SECONDS -1 is below 0 (usage: idle [SECONDS])", 1, nullptr},
     {"a print of nothing", "print nothing\n", nullptr, "{script}",
      "error: line 1: unknown action \"print nothing\" (after print comes addon, calls, georef, "
      "menu, north, ",

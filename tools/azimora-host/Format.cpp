@@ -18,7 +18,7 @@ void Out(const std::string& line) {
     std::fflush(stdout);
 }
 
-std::optional<double> Number(const std::string& word) {
+std::optional<double> ParseNumber(const std::string& word) {
     if (word == "nan" || word == "NaN")
         return std::nan("");
     double v = 0;
@@ -30,7 +30,7 @@ std::optional<double> Number(const std::string& word) {
     return v;
 }
 
-std::optional<long long> Integer(const std::string& word) {
+std::optional<long long> ParseInteger(const std::string& word) {
     if (word.empty())
         return std::nullopt;
     const bool negative = word[0] == '-';
@@ -48,86 +48,12 @@ std::optional<long long> Integer(const std::string& word) {
     return negative ? -v : v;
 }
 
-std::optional<bool> OnOff(const std::string& word) {
+std::optional<bool> ParseOnOff(const std::string& word) {
     if (word == "on" || word == "1" || word == "true" || word == "yes")
         return true;
     if (word == "off" || word == "0" || word == "false" || word == "no")
         return false;
     return std::nullopt;
-}
-
-namespace {
-
-std::string Quote(const std::string& word) {
-    return "\"" + Escape(word) + "\"";
-}
-
-std::string Listed(const std::vector<std::string>& names) {
-    std::string out;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return out;
-}
-
-}  // namespace
-
-bool Words(sim::ActionContext& ctx, const std::vector<std::string>& args, const std::string& action,
-           const std::vector<std::string>& names, std::size_t required) {
-    if (args.size() < required) {
-        const std::vector<std::string> missing(names.begin() + long(args.size()),
-                                               names.begin() + long(required));
-        return ctx.Fail(action + ": " + Listed(missing) + (missing.size() == 1 ? " is" : " are") +
-                        " missing");
-    }
-    if (args.size() > names.size())
-        return ctx.Fail(action + ": unexpected " + Quote(args[names.size()]));
-    return true;
-}
-
-bool NumberArg(sim::ActionContext& ctx, const std::string& action, const std::string& name,
-               const std::string& word, double* out, bool nanToo) {
-    const auto v = Number(word);
-    if (!v || (std::isnan(*v) && !nanToo))
-        return ctx.Fail(action + ": " + name + " " + Quote(word) + " is not a" +
-                        (nanToo ? " number (or nan)" : " finite number"));
-    *out = *v;
-    return true;
-}
-
-bool IntegerArg(sim::ActionContext& ctx, const std::string& action, const std::string& name,
-                const std::string& word, long long min, long long max, long long* out) {
-    const auto v = Integer(word);
-    if (!v)
-        return ctx.Fail(action + ": " + name + " " + Quote(word) + " is not a whole number");
-    if (*v < min || *v > max)
-        return ctx.Fail(action + ": " + name + " " + word + " is not within " +
-                        std::to_string(min) + " to " + std::to_string(max));
-    *out = *v;
-    return true;
-}
-
-bool OnOffArg(sim::ActionContext& ctx, const std::string& action, const std::string& name,
-              const std::string& word, bool* out) {
-    const auto v = OnOff(word);
-    if (!v)
-        return ctx.Fail(action + ": " + name + " " + Quote(word) + " is neither on nor off");
-    *out = *v;
-    return true;
-}
-
-bool PlaceArgs(sim::ActionContext& ctx, const std::string& action, const std::string& latWord,
-               const std::string& lonWord, double* latitude, double* longitude) {
-    double lat = 0, lon = 0;
-    if (!NumberArg(ctx, action, "LAT", latWord, &lat) ||
-        !NumberArg(ctx, action, "LON", lonWord, &lon))
-        return false;
-    if (!(lat >= -90 && lat <= 90))
-        return ctx.Fail(action + ": LAT " + latWord + " is not a latitude (-90 to 90 degrees)");
-    if (!(lon >= -180 && lon <= 180))
-        return ctx.Fail(action + ": LON " + lonWord + " is not a longitude (-180 to 180 degrees)");
-    *latitude = lat;
-    *longitude = lon;
-    return true;
 }
 
 std::string Fixed(double v) {

@@ -50,8 +50,8 @@ const char* kUsage =
 
 void PrintActions() {
     std::printf("\nactions:\n");
-    for (const sim::Action* a : sim::AllActions()) {
-        std::printf("  %s\n", a->usage.c_str());
+    for (const runner::Action* a : runner::AllActions()) {
+        std::printf("  %s\n", a->Usage().c_str());
         std::printf("      %s\n", a->help.c_str());
     }
     std::printf("\nquirks (quirk NAME on|off):\n");
@@ -102,7 +102,7 @@ bool ReadScript(const std::string& file, std::vector<std::string>* lines, std::s
 }
 
 // Runs one line; false if it was bad.
-bool RunLine(sim::ActionContext& ctx, const std::string& text) {
+bool RunLine(runner::ActionContext& ctx, const std::string& text) {
     std::vector<std::string> words;
     std::string error;
     auto bad = [&](const std::string& why) {
@@ -112,14 +112,14 @@ bool RunLine(sim::ActionContext& ctx, const std::string& text) {
             runner::Out("error: " + why);
         return false;
     };
-    if (!sim::SplitWords(text, &words, &error))
+    if (!runner::SplitWords(text, &words, &error))
         return bad(error);
     if (words.empty())
         return true;
     std::size_t used = 0;
-    const sim::Action* action = sim::FindAction(words, &used);
+    const runner::Action* action = runner::FindAction(words, &used);
     if (action == nullptr) {
-        const std::vector<std::string> seconds = sim::SecondWords(words[0]);
+        const std::vector<std::string> seconds = runner::SecondWords(words[0]);
         if (seconds.empty())
             return bad("unknown action \"" + words[0] + "\" (see --help)");
         std::string list;
@@ -129,11 +129,16 @@ bool RunLine(sim::ActionContext& ctx, const std::string& text) {
     }
     ctx.error.clear();
     ctx.wrongWords = true;
-    const std::vector<std::string> args(words.begin() + long(used), words.end());
-    if (!action->handler(ctx, args)) {
+    const std::vector<std::string> rest(words.begin() + long(used), words.end());
+    runner::Args args;
+    const bool done =
+        runner::Read(ctx, *action, rest, &args) &&
+        (!action->needsProject || ctx.host.ProjectOpen() || ctx.Refuse("no project is open")) &&
+        action->handler(ctx, args);
+    if (!done) {
         if (ctx.error.empty())
-            return bad("usage: " + action->usage);
-        return bad(ctx.wrongWords ? ctx.error + " (usage: " + action->usage + ")" : ctx.error);
+            return bad("usage: " + action->Usage());
+        return bad(ctx.wrongWords ? ctx.error + " (usage: " + action->Usage() + ")" : ctx.error);
     }
     return true;
 }
@@ -184,7 +189,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    for (const std::string& name : sim::DuplicateActions())
+    for (const std::string& name : runner::DuplicateActions())
         std::fprintf(stderr, "azimora-host: the action \"%s\" is registered twice\n", name.c_str());
 
     sim::Host& host = sim::Host::Instance();
@@ -208,11 +213,11 @@ int main(int argc, char** argv) {
     for (const std::string& line : lines) {
         std::vector<std::string> words;
         std::string error;
-        if (sim::SplitWords(line, &words, &error) && !words.empty() && words[0] == "load")
+        if (runner::SplitWords(line, &words, &error) && !words.empty() && words[0] == "load")
             scriptLoads = true;
     }
 
-    sim::ActionContext ctx(host);
+    runner::ActionContext ctx(host);
     ctx.print = runner::Out;
     bool anyBad = false;
     if (!noLoad && !scriptLoads) {
