@@ -301,29 +301,63 @@ GSErrCode OnMenu(const API_MenuParams* p) {
     return NoError;
 }
 
-TEST_F(Api, MenusKeepPositionsHandlersAndTheCheckBit) {
-    const auto dir = AddOnFolder("menus");
-    std::ofstream(dir / "RINT" / "Menus.json") << R"({"STRS": [
-        {"#id": "32500", "name": "Sever", "items": [{"#id": "1", "text": "Sever: přepnout^ES^E3"}]},
-        {"#id": "32501", "name": "Paleta", "items": [{"#id": "1", "text": "Paleta"}]}]})";
-    host.AttachInProcess(sim::Entries{}, dir.string());
+// An add-on with two menu commands: 32500 names the windows it is for in its
+// menu string, 32501 names none.
+class HostMenus : public Api {
+  protected:
+    void SetUp() override {
+        Api::SetUp();
+        const auto dir = AddOnFolder("menus");
+        std::ofstream(dir / "RINT" / "Menus.json") << R"({"STRS": [
+            {"#id": "32500", "name": "Sever", "items": [{"#id": "1", "text": "Sever: přepnout^ES^E3"}]},
+            {"#id": "32501", "name": "Paleta", "items": [{"#id": "1", "text": "Paleta"}]}]})";
+        host.AttachInProcess(sim::Entries{}, dir.string());
+        gMenuSeen = 0;
+    }
+    void RegisterBoth() {
+        ASSERT_EQ(ACAPI_MenuItem_RegisterMenu(32500, 0, MenuCode_Tools, 0), NoError);
+        ASSERT_EQ(ACAPI_MenuItem_RegisterMenu(32501, 0, MenuCode_Palettes, 0), NoError);
+        ASSERT_EQ(ACAPI_MenuItem_InstallMenuHandler(32500, OnMenu), NoError);
+        ASSERT_EQ(ACAPI_MenuItem_InstallMenuHandler(32501, OnMenu), NoError);
+    }
+    static API_MenuItemRef Ref(short resID) {
+        API_MenuItemRef ref{};
+        ref.menuResID = resID;
+        ref.itemIndex = 1;
+        return ref;
+    }
+};
+
+TEST_F(HostMenus, ACommandIsRegisteredOnceAndOnlyWithItsStringResource) {
     EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32500, 0, MenuCode_Tools, 0), NoError);
     EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32501, 0, MenuCode_Palettes, 0), NoError);
     EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32501, 0, MenuCode_Palettes, 0), APIERR_GENERAL);
-    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32502, 0, MenuCode_Palettes, 0),
-              APIERR_BADID);  // no such resource
+    EXPECT_EQ(ACAPI_MenuItem_RegisterMenu(32502, 0, MenuCode_Palettes, 0), APIERR_BADID);
+    EXPECT_EQ(ACAPI_MenuItem_InstallMenuHandler(32502, OnMenu), APIERR_BADID);
     EXPECT_EQ(host.MenuResIDs(), (std::vector<short>{32500, 32501}));
+}
+
+TEST_F(HostMenus, ACommandKeepsItsPositionAndShowsItsTextWithoutTheCodes) {
+    RegisterBoth();
     EXPECT_EQ(host.MenuPosition(32501), 12);
     EXPECT_EQ(host.MenuText(32500), "Sever: přepnout");
-    EXPECT_EQ(ACAPI_MenuItem_InstallMenuHandler(32502, OnMenu), APIERR_BADID);
-    ASSERT_EQ(ACAPI_MenuItem_InstallMenuHandler(32500, OnMenu), NoError);
+    API_MenuItemRef ref = Ref(32500);
+    GSFlags flags = 0xFFFF;
+    GS::UniString text;
+    ASSERT_EQ(ACAPI_MenuItem_GetMenuItemFlags(&ref, &flags, &text), NoError);
+    EXPECT_EQ(text.ToUtf8(), "Sever: přepnout");
+}
+
+TEST_F(HostMenus, ChoosingACommandCallsItsHandlerWithItsResourceAndItem) {
+    RegisterBoth();
     EXPECT_TRUE(host.ChooseMenu(32500));
     EXPECT_EQ(gMenuSeen, 325001);
-    EXPECT_FALSE(host.ChooseMenu(32502));
+    EXPECT_FALSE(host.ChooseMenu(32502));  // not registered
+}
 
-    API_MenuItemRef ref{};
-    ref.menuResID = 32500;
-    ref.itemIndex = 1;
+TEST_F(HostMenus, TheCheckBitIsKeptForItsCommandAlone) {
+    RegisterBoth();
+    API_MenuItemRef ref = Ref(32500);
     GSFlags flags = 0xFFFF;
     ASSERT_EQ(ACAPI_MenuItem_GetMenuItemFlags(&ref, &flags), NoError);
     EXPECT_EQ(flags, 0u);
@@ -331,23 +365,24 @@ TEST_F(Api, MenusKeepPositionsHandlersAndTheCheckBit) {
     ASSERT_EQ(ACAPI_MenuItem_SetMenuItemFlags(&ref, &flags), NoError);
     EXPECT_EQ(host.MenuFlags(32500), API_MenuItemChecked);
     EXPECT_EQ(host.MenuFlags(32501), 0u);
-    GS::UniString text;
-    ASSERT_EQ(ACAPI_MenuItem_GetMenuItemFlags(&ref, &flags, &text), NoError);
-    EXPECT_EQ(text.ToUtf8(), "Sever: přepnout");
-    API_MenuItemRef unknown{};
-    unknown.menuResID = 32502;
-    unknown.itemIndex = 1;
+    API_MenuItemRef unknown = Ref(32502);
     EXPECT_EQ(ACAPI_MenuItem_GetMenuItemFlags(&unknown, &flags), APIERR_BADID);
+}
 
-    flags = API_MenuItemDisabled;
+TEST_F(HostMenus, ADisabledCommandCannotBeChosen) {
+    RegisterBoth();
+    API_MenuItemRef ref = Ref(32500);
+    GSFlags flags = API_MenuItemDisabled;
     ASSERT_EQ(ACAPI_MenuItem_SetMenuItemFlags(&ref, &flags), NoError);
-    gMenuSeen = 0;
     EXPECT_TRUE(host.ChooseMenu(32500));
-    EXPECT_EQ(gMenuSeen, 0);  // a disabled command cannot be chosen
+    EXPECT_EQ(gMenuSeen, 0);
+    EXPECT_EQ(host.HostMessages().back(), "the menu command 32500 is disabled");
+}
 
-    // A command is available in the floor plan and in the windows its menu
-    // string names: 32501 names none, so not in the 3D window.
-    ASSERT_EQ(ACAPI_MenuItem_InstallMenuHandler(32501, OnMenu), NoError);
+// A command is available in the floor plan and in the windows its menu string
+// names: 32501 names none, so not in the 3D window.
+TEST_F(HostMenus, ACommandIsAvailableOnlyInTheWindowsItsStringNames) {
+    RegisterBoth();
     host.NewProject(50.0875, 14.4214, 90);
     EXPECT_TRUE(host.ChooseMenu(32501));
     EXPECT_EQ(gMenuSeen, 325011);
@@ -477,69 +512,108 @@ TEST_F(Api, PalettesAreRegisteredAndGetTheHostsMessages) {
     EXPECT_FALSE(host.SendPaletteMessage(APIPalMsg_ClosePalette, 0).has_value());
 }
 
-TEST_F(Api, ResourcesMergeOverFilesAndStringsCountFromOne) {
-    const auto dir = AddOnFolder("res");
-    std::filesystem::create_directories(dir / "RFIX" / "Images");
-    std::ofstream(dir / "RFIX" / "Fix.json") << R"({
-        "MDID": [{"#id": "32500", "name": "Id", "value1": "5", "value2": "6"},
-                 {"#id": "32501", "name": "Other", "value1": "7", "value2": "8"}],
-        "GICN": [{"#id": "10003", "name": "North", "fileName": "North"},
-                 {"#id": "10004", "name": "Unnamed"},
-                 {"#id": "10005", "name": "No image", "fileName": "Missing"}]})";
-    for (const char* image : {"North_18x18.svg", "North_36x36.svg", "North_9x9.svg", "North.svg",
-                              "Northern_40x40.svg", "10004_20x20.svg"})
-        std::ofstream(dir / "RFIX" / "Images" / image) << "<svg/>";
-    std::ofstream(dir / "RINT" / "Texts.json") << R"({
-        "STRS": [{"#id": "32000", "name": "Name", "items": [
-                     {"#id": "1", "text": "vexal. Azimora"},
-                     {"#id": "2", "text": {"str": "Popis", "dictId": "d1"}},
-                     {"#id": "3", "text": "jen ve Windows", "#condition": "+WINDOWS"},
-                     {"#id": "3", "text": "jen na Macu", "#condition": "+macintosh & -WINDOWS"}]},
-                 {"#id": "32001", "name": "Windows", "#condition": "+WINDOWS",
-                  "items": [{"#id": "1", "text": "x"}]},
-                 {"#id": "32002", "name": "Misplaced", "items": [{"#id": "2", "text": "druhý"}]}],
-        "GDLG": [{"#id": "32600", "type": "Palette", "name": "Sever", "controls": []}]})";
-    std::ofstream(dir / "RINT" / "Twice.json")
-        << R"({"STRS": [{"#id": "32000", "name": "Again", "items": [{"#id": "1", "text": "jinak"}]}]})";
-    std::ofstream(dir / "RINT" / "Broken.json") << "{ nope";
-    // The resource compiler reads the folders themselves, not folders inside.
-    std::filesystem::create_directories(dir / "RINT" / "cs");
-    std::ofstream(dir / "RINT" / "cs" / "Inner.json")
-        << R"({"STRS": [{"#id": "32003", "name": "Inner", "items": [{"#id": "1", "text": "x"}]}]})";
-    host.AttachInProcess(sim::Entries{}, dir.string());
-    const GSResModule mod = host.AddOnResModule();
-    // The module identifier is 'MDID' 32500, whatever other MDIDs there are.
+// One add-on's resource folders, with what a resource compiler meets: two
+// files defining one string resource, a broken file, a misplaced item, items
+// and resources that hold only on Windows, a folder inside a folder.
+class Resources : public Api {
+  protected:
+    void SetUp() override {
+        Api::SetUp();
+        dir = AddOnFolder("res");
+        std::filesystem::create_directories(dir / "RFIX" / "Images");
+        std::ofstream(dir / "RFIX" / "Fix.json") << R"({
+            "MDID": [{"#id": "32500", "name": "Id", "value1": "5", "value2": "6"},
+                     {"#id": "32501", "name": "Other", "value1": "7", "value2": "8"}],
+            "GICN": [{"#id": "10003", "name": "North", "fileName": "North"},
+                     {"#id": "10004", "name": "Unnamed"},
+                     {"#id": "10005", "name": "No image", "fileName": "Missing"}]})";
+        for (const char* image : {"North_18x18.svg", "North_36x36.svg", "North_9x9.svg",
+                                  "North.svg", "Northern_40x40.svg", "10004_20x20.svg"})
+            std::ofstream(dir / "RFIX" / "Images" / image) << "<svg/>";
+        std::ofstream(dir / "RINT" / "Texts.json") << R"({
+            "STRS": [{"#id": "32000", "name": "Name", "items": [
+                         {"#id": "1", "text": "vexal. Azimora"},
+                         {"#id": "2", "text": {"str": "Popis", "dictId": "d1"}},
+                         {"#id": "3", "text": "jen ve Windows", "#condition": "+WINDOWS"},
+                         {"#id": "3", "text": "jen na Macu", "#condition": "+macintosh & -WINDOWS"}]},
+                     {"#id": "32001", "name": "Windows", "#condition": "+WINDOWS",
+                      "items": [{"#id": "1", "text": "x"}]},
+                     {"#id": "32002", "name": "Misplaced", "items": [{"#id": "2", "text": "druhý"}]}],
+            "GDLG": [{"#id": "32600", "type": "Palette", "name": "Sever", "controls": []}]})";
+        std::ofstream(dir / "RINT" / "Twice.json")
+            << R"({"STRS": [{"#id": "32000", "name": "Again", "items": [{"#id": "1", "text": "jinak"}]}]})";
+        std::ofstream(dir / "RINT" / "Broken.json") << "{ nope";
+        // The resource compiler reads the folders themselves, not folders inside.
+        std::filesystem::create_directories(dir / "RINT" / "cs");
+        std::ofstream(dir / "RINT" / "cs" / "Inner.json")
+            << R"({"STRS": [{"#id": "32003", "name": "Inner", "items": [{"#id": "1", "text": "x"}]}]})";
+        host.AttachInProcess(sim::Entries{}, dir.string());
+        mod = host.AddOnResModule();
+    }
+    std::string String(GSResID id, Int32 index) const {
+        GS::UniString s("none");
+        return RSGetIndString(&s, id, index, mod) ? s.ToUtf8() : "(false) " + s.ToUtf8();
+    }
+    std::filesystem::path dir;
+    GSResModule mod = 0;
+};
+
+TEST_F(Resources, TheModuleIdIsMdid32500WhateverOtherMdidsThereAre) {
     EXPECT_EQ(host.AddOnModuleId().developerID, 5u);
     EXPECT_EQ(host.AddOnModuleId().localID, 6u);
+}
 
-    GS::UniString s("before");
-    EXPECT_TRUE(RSGetIndString(&s, 32000, 2, mod));
-    EXPECT_EQ(s.ToUtf8(), "Popis");
-    EXPECT_TRUE(RSGetIndString(&s, 32000, 3, mod));
-    EXPECT_EQ(s.ToUtf8(), "jen na Macu");  // this host is a macOS host
-    EXPECT_TRUE(RSGetIndString(&s, 32000, 1, mod));
-    EXPECT_EQ(s.ToUtf8(), "vexal. Azimora");  // the first definition stays
-    EXPECT_TRUE(RSGetIndString(&s, 32002, 1, mod));
-    EXPECT_EQ(s.ToUtf8(), "druhý");  // numbered by its place, as compiled
-    for (Int32 index : {0, 4}) {
-        GS::UniString keep("keep");
-        EXPECT_FALSE(RSGetIndString(&keep, 32000, index, mod));
-        EXPECT_EQ(keep.ToUtf8(), "keep");
-    }
-    for (GSResID missing : {32001, 32003})
-        EXPECT_FALSE(RSGetIndString(&s, missing, 1, mod)) << missing;
+TEST_F(Resources, StringsCountFromOneAsCompiledAndTheFirstDefinitionStays) {
+    EXPECT_EQ(String(32000, 1), "vexal. Azimora");  // not Twice.json's "jinak"
+    EXPECT_EQ(String(32000, 2), "Popis");           // a text given with its dictionary id
+    EXPECT_EQ(String(32002, 1), "druhý");           // numbered by its place, not its #id
+}
+
+TEST_F(Resources, ConditionsAreThoseOfAMacHost) {
+    EXPECT_EQ(String(32000, 3), "jen na Macu");
+    EXPECT_EQ(String(32001, 1), "(false) none");  // a resource only for Windows
+}
+
+TEST_F(Resources, AnIndexOutsideTheStringsLeavesTheTextAlone) {
+    for (Int32 index : {0, 4}) EXPECT_EQ(String(32000, index), "(false) none") << index;
+}
+
+TEST_F(Resources, OnlyTheResourceFoldersThemselvesAreReadAndOnlyForTheirModule) {
+    EXPECT_EQ(String(32003, 1), "(false) none");  // RINT/cs/Inner.json
+    GS::UniString s("none");
     EXPECT_FALSE(RSGetIndString(&s, 32000, 1, mod + 1000));
-
-    ASSERT_NE(sim::FindResource(mod, "GDLG", 32600), nullptr);
-    EXPECT_EQ(sim::FindResource(mod, "GDLG", 32600)->at("name"), "Sever");
-    // An icon's image is its file name with the largest size, or its number.
-    EXPECT_EQ(sim::IconImage(mod, 10003), dir / "RFIX" / "Images" / "North_36x36.svg");
-    EXPECT_EQ(sim::IconImage(mod, 10004), dir / "RFIX" / "Images" / "10004_20x20.svg");
-    EXPECT_EQ(sim::IconImage(mod, 10005), std::filesystem::path());
-    EXPECT_EQ(sim::IconImage(mod, 10006), std::filesystem::path());
+    EXPECT_EQ(s.ToUtf8(), "none");
     EXPECT_EQ(sim::ResourceFolder(mod), dir);
-    // The duplicate, the misplaced string and the broken file are the
-    // add-on's faults; the host says so.
+}
+
+TEST_F(Resources, ADialogIsFoundByItsTypeAndNumber) {
+    const nlohmann::json* dialog = sim::FindResource(mod, "GDLG", 32600);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->at("name"), "Sever");
+    EXPECT_EQ(sim::FindResource(mod, "GDLG", 32601), nullptr);
+    EXPECT_EQ(sim::FindResource(mod, "STRS", 32600), nullptr);
+}
+
+// An icon's image is its file name with the largest size, or its number.
+TEST_F(Resources, AnIconsImageIsItsLargestSizeOrNone) {
+    const struct {
+        Int32 icon;
+        std::string image;  // in RFIX/Images, empty for none
+    } cases[] = {
+        {10003, "North_36x36.svg"},  // not North.svg, North_9x9.svg or Northern_40x40.svg
+        {10004, "10004_20x20.svg"},  // no file name: by its number
+        {10005, ""},                 // its file has no image
+        {10006, ""},                 // no such icon
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sim::IconImage(mod, c.icon),
+                  c.image.empty() ? std::filesystem::path() : dir / "RFIX" / "Images" / c.image)
+            << c.icon;
+}
+
+// The duplicate, the misplaced string and the broken file are the add-on's
+// faults; the host says so, once each.
+TEST_F(Resources, TheAddOnsFaultsInItsResourcesAreTold) {
     std::vector<std::string> problems;
     for (const std::string& m : host.HostMessages())
         if (m.rfind("resource problem: ", 0) == 0)
