@@ -100,6 +100,11 @@ void Wgs84ToSjtsk(double lat, double lon, double& latB, double& lonB) {
     ToGeographic(kBessel, Inverse(For(lat, lon), w), latB, lonB);
 }
 
+int SjtskTransformationCode(double lat, double lon) {
+    const Helmert& h = For(lat, lon);
+    return &h == &kCzechia ? 5239 : &h == &kSlovakia ? 4836 : 15965;
+}
+
 void SjtskToWgs84(double latB, double lonB, double& lat, double& lon) {
     const Xyz b = ToGeocentric(kBessel, latB, lonB);
     ToGeographic(kWgs84, Forward(For(latB, lonB), b), lat, lon);

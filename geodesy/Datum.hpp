@@ -53,4 +53,16 @@ void Wgs84ToSjtsk(double lat, double lon, double& latB, double& lonB);
  **********************************************************************/
 void SjtskToWgs84(double latB, double lonB, double& lat, double& lon);
 
+/**
+ * The EPSG code of the transformation that the two functions above choose at
+ * a position.
+ *
+ * @param[in] lat latitude (degrees): WGS 84 for Wgs84ToSjtsk, Bessel for
+ *   SjtskToWgs84, as each chooses by its own input.
+ * @param[in] lon longitude (degrees).
+ * @return 5239 (Czechia), 4836 (Slovakia) or 15965 (elsewhere, also for
+ *   non-finite input), for a person to be told which was used.
+ **********************************************************************/
+int SjtskTransformationCode(double lat, double lon);
+
 }  // namespace vexal

@@ -1,96 +1,108 @@
 #include "tools/azimora-konv/CsvFilter.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <optional>
+#include <cstring>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "geodesy/Krovak.hpp"
+#include "tools/azimora-konv/Area.hpp"
+#include "tools/azimora-konv/Csv.hpp"
 #include "tools/azimora-konv/Streams.hpp"
 
 namespace vexal::konv {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+// Bad lines reported one by one; the rest are only counted.
+constexpr unsigned long kReported = 10;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-// The file's separator, from its first line: a tab, else ';', else ','.
-char SeparatorOf(std::string_view line) {
-    if (line.find('\t') != std::string_view::npos) {
-        return '\t';
-    }
-    return line.find(';') != std::string_view::npos ? ';' : ',';
+bool HasHighBytes(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char ch) { return (ch & 0x80) != 0; });
 }
 
-// A line cut at the separator: [id] a b [rest]. `rest` is everything after
-// the separator that follows b, unchanged.
-struct Fields {
-    std::string_view id, a, b, rest;
-    bool hasRest = false;
+// Where a record's field ends, as an offset into the record.
+std::size_t EndOf(std::string_view record, const Field& f) {
+    return static_cast<std::size_t>(f.raw.data() - record.data()) + f.raw.size();
+}
+
+std::size_t StartOf(std::string_view record, const Field& f) {
+    return static_cast<std::size_t>(f.raw.data() - record.data());
+}
+
+// A row's error: the reason, and the column (0-based) it lies in, if one.
+struct Refusal {
+    std::string why;
+    std::size_t column = kNone;
 };
-
-bool Split(std::string_view line, char sep, bool withId, Fields& f) {
-    const auto next = [&](std::string_view& field) {
-        const auto at = line.find(sep);
-        field = line.substr(0, at);
-        line = at == std::string_view::npos ? std::string_view() : line.substr(at + 1);
-        return at != std::string_view::npos;
-    };
-    if (withId && !next(f.id)) {
-        return false;
-    }
-    if (!next(f.a)) {
-        return false;
-    }
-    f.hasRest = next(f.b);
-    f.rest = line;
-    return true;
-}
-
-struct Numbers {
-    std::optional<double> a, b;
-    bool Both() const { return a && b; }
-};
-
-Numbers Read(const Fields& f) {
-    return {ParseNumber(f.a), ParseNumber(f.b)};
-}
 
 class Filter {
   public:
-    Filter(Datum& datum, Input input, bool firstIsId)
-        : datum_(datum), input_(input), forcedId_(firstIsId), out_(STDOUT_FILENO) {}
+    Filter(Datum& datum, const CsvOptions& options, int outFd)
+        : datum_(datum),
+          options_(options),
+          input_(options.input),
+          encoding_(options.encoding),
+          out_(outFd) {}
 
-    Exit Run();
+    // False on a read error, with `readError` set; the output's errors are the caller's.
+    bool Run(int inFd, std::string& readError);
+    BlockWriter& out() { return out_; }
+    unsigned long bad() const { return bad_; }
 
   private:
+    bool TakeHeader(std::string_view record);
+    bool Positional(std::string_view record, bool first);
     void Header();
-    void Bad(unsigned long number, std::string_view line, const std::string& why);
-    // Converts one data line; false with `why` when it cannot be.
-    bool Row(const Fields& f, const Numbers& n, std::string& why);
-    std::string Tool() const;
+    bool Row(std::string_view record, Refusal& refusal);
+    void Bad(unsigned long line, std::string_view record, const Refusal& refusal);
+    void MaybeHintAtId(bool converted);
+    void Summary() const;
+    std::string Tool(bool withInputColumns) const;
     std::string Expected() const;
-    void MaybeHintAtId(const Fields& f, bool placed);
+    std::string ColumnName(std::size_t column) const;
+    std::string Utf8(std::string_view bytes) const {
+        return ToUtf8(bytes, encoding_.value_or(Encoding::Utf8));
+    }
+    void Number(double x, bool significant, int decimals = 0);
+    void EndLine() { out_.buffer() += crlf_ ? "\r\n" : "\n"; }
 
     Datum& datum_;
-    const Input input_;
-    const bool forcedId_;
+    const CsvOptions& options_;
+    Input input_;
+    std::optional<Encoding> encoding_;
     BlockWriter out_;
-    char sep_ = ',';
-    bool seenFirst_ = false;  // the first line that is neither blank nor a comment
+    Dialect dialect_;
+    std::vector<Field> fields_;
+
+    bool seenFirst_ = false;  // the first record that is neither blank nor a comment
+    bool bom_ = false, crlf_ = false, lineEndKnown_ = false;
+    bool commaKnown_ = false, comma_ = false;  // the decimal mark written
+
     bool layoutKnown_ = false;
-    bool withId_ = false;
+    bool named_ = false;   // columns found by the header's names
+    bool withId_ = false;  // positional: a point id before the coordinates
+    std::size_t a_ = 0, b_ = 1;
+    std::string header_;  // the input's own header record, if it had one
+    std::vector<Field> headerFields_;
     bool headerWritten_ = false;
-    std::string headerLine_;  // the input's own header line, if it had one
-    bool inputHeader_ = false;
-    bool anyBad_ = false;
+
+    unsigned long good_ = 0, bad_ = 0;
+    std::map<std::string, unsigned long> reasons_;
     bool idHinted_ = false;
-    bool placed_ = false;  // the last row lies where the convergence is defined
 };
 
-std::string Filter::Tool() const {
+std::string Filter::Tool(bool withInputColumns) const {
     const bool wgs84 = datum_.geographic() == Geographic::Wgs84;
     const char* names;
     if (input_ == Input::LatLon) {
@@ -101,83 +113,190 @@ std::string Filter::Tool() const {
         names = wgs84 ? "y_5513,x_5513,lat_wgs84,lon_wgs84,convergence,in_area"
                       : "y_5513,x_5513,lat_bessel,lon_bessel,convergence,in_area";
     }
-    std::string text = names;
-    for (char& ch : text) {
-        if (ch == ',') {
-            ch = sep_;
-        }
+    std::string_view all = names;
+    if (!withInputColumns) {
+        // The input's own two columns stay where they are, under its names.
+        all.remove_prefix(all.find(',', all.find(',') + 1) + 1);
     }
+    std::string text(all);
+    std::replace(text.begin(), text.end(), ',', dialect_.sep);
     return text;
 }
 
-// The tool's columns between the input's id and extra columns, named as the
-// input's header names them.
+std::string Filter::ColumnName(std::size_t column) const {
+    if (header_.empty() || column >= headerFields_.size()) {
+        return {};
+    }
+    return Utf8(headerFields_[column].text);
+}
+
+// The tool's columns, named as the input's header names the others.
 void Filter::Header() {
-    Fields names;
-    const bool named = inputHeader_ && Split(headerLine_, sep_, withId_, names);
     std::string& o = out_.buffer();
-    if (withId_) {
-        o += named ? names.id : std::string_view("id");
-        o += sep_;
+    if (bom_) {
+        o += kBom;
     }
-    o += Tool();
-    if (named && names.hasRest) {
-        o += sep_;
-        o += names.rest;
+    const std::string_view header = header_;
+    if (named_) {
+        const std::size_t last = std::max(a_, b_);
+        o += header.substr(0, EndOf(header, headerFields_[last]));
+        o += dialect_.sep;
+        o += Tool(false);
+        o += header.substr(EndOf(header, headerFields_[last]));
+    } else {
+        const bool hasNames = !header_.empty() && headerFields_.size() >= (withId_ ? 3u : 2u);
+        if (withId_) {
+            o += hasNames ? headerFields_[0].raw : std::string_view("id");
+            o += dialect_.sep;
+        }
+        o += Tool(true);
+        const std::size_t rest = withId_ ? 3 : 2;
+        if (hasNames && headerFields_.size() > rest) {
+            o += dialect_.sep;
+            o += header.substr(StartOf(header, headerFields_[rest]));
+        }
     }
-    o += '\n';
+    EndLine();
     headerWritten_ = true;
 }
 
-// A survey's numeric point number read as the first coordinate puts the
-// point far off or nowhere; say once what reads it as an id.
-void Filter::MaybeHintAtId(const Fields& f, bool placed) {
-    if (idHinted_ || withId_ || placed || !f.hasRest ||
-        !ParseNumber(f.rest.substr(0, f.rest.find(sep_)))) {
-        return;
+// A header that names a pair of coordinates fixes the columns by their names.
+bool Filter::TakeHeader(std::string_view record) {
+    std::size_t lat = kNone, lon = kNone, y = kNone, x = kNone, e = kNone, n = kNone;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        std::size_t* slot = nullptr;
+        switch (ColumnNamed(Utf8(fields_[i].text))) {
+            case Column::Lat: slot = &lat; break;
+            case Column::Lon: slot = &lon; break;
+            case Column::Y: slot = &y; break;
+            case Column::X: slot = &x; break;
+            case Column::East: slot = &e; break;
+            case Column::North: slot = &n; break;
+            default: break;
+        }
+        if (slot != nullptr && *slot == kNone) {
+            *slot = i;
+        }
     }
-    idHinted_ = true;
-    std::fputs("azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu --id.\n", stderr);
+    const bool latLon = lat != kNone && lon != kNone;
+    const bool yx = y != kNone && x != kNone;
+    const bool en = e != kNone && n != kNone;
+    if (latLon && !options_.jtskAsked) {
+        input_ = Input::LatLon;
+        a_ = lat;
+        b_ = lon;
+    } else if (yx || en) {
+        input_ = Input::Jtsk;
+        a_ = yx ? y : e;
+        b_ = yx ? x : n;
+    } else {
+        return false;
+    }
+    header_ = std::string(record);
+    SplitRecord(header_, dialect_, headerFields_);
+    named_ = true;
+    layoutKnown_ = true;
+    return true;
+}
+
+// Today's rules where no header names the columns: the coordinates first,
+// or after a point id that is no number (any with --id).
+bool Filter::Positional(std::string_view record, bool first) {
+    const bool comma = dialect_.DecimalComma();
+    const auto numbers = [&](std::size_t i) {
+        return fields_.size() > i + 1 && ParseDecimal(fields_[i].text, comma) &&
+               ParseDecimal(fields_[i + 1].text, comma);
+    };
+    if (!options_.firstIsId && numbers(0)) {
+        withId_ = false;
+    } else if (numbers(1)) {
+        withId_ = true;
+    } else {
+        if (first) {
+            // A first line that is not numbers names the columns.
+            header_ = std::string(record);
+            SplitRecord(header_, dialect_, headerFields_);
+        }
+        return false;
+    }
+    a_ = withId_ ? 1 : 0;
+    b_ = a_ + 1;
+    layoutKnown_ = true;
+    return true;
 }
 
 std::string Filter::Expected() const {
-    const std::string between =
-        sep_ == '\t' ? std::string("tabulátorem") : "„" + std::string(1, sep_) + "“";
-    return std::string("čekám ") + (withId_ ? "číslo bodu, " : "") +
+    const std::string between = dialect_.blanks     ? std::string("mezerami")
+                                : dialect_.sep == '\t' ? std::string("tabulátorem")
+                                                       : "„" + std::string(1, dialect_.sep) + "“";
+    return std::string("čekám ") + (options_.firstIsId ? "číslo bodu, " : "") +
            (input_ == Input::LatLon ? "zeměpisnou šířku a délku ve stupních"
                                     : "souřadnice Y a X v metrech") +
-           " s desetinnou tečkou, oddělené " + between;
+           (dialect_.DecimalComma() ? " s desetinnou tečkou nebo čárkou" : " s desetinnou tečkou") +
+           ", oddělené " + between;
 }
 
-void Filter::Bad(unsigned long number, std::string_view line, const std::string& why) {
-    const std::string text = "azimora-konv: řádek " + std::to_string(number) + ": " + why + ": " +
-                             Quoted(line, 80) + "\n";
-    std::fputs(text.c_str(), stderr);
-    anyBad_ = true;
+void Filter::Number(double x, bool significant, int decimals) {
+    std::string& o = out_.buffer();
+    const std::size_t from = o.size();
+    if (significant) {
+        AppendSignificant17(o, x);
+    } else {
+        AppendFixed(o, x, decimals);
+    }
+    if (comma_) {
+        std::replace(o.begin() + static_cast<std::ptrdiff_t>(from), o.end(), '.', ',');
+    }
 }
 
-bool Filter::Row(const Fields& f, const Numbers& n, std::string& why) {
+bool Filter::Row(std::string_view record, Refusal& refusal) {
+    const std::size_t last = std::max(a_, b_);
+    if (fields_.size() <= last) {
+        const std::size_t missing = fields_.size() <= a_ ? a_ : b_;
+        const bool latLon = input_ == Input::LatLon;
+        refusal = {missing == a_ ? (latLon ? "chybí zeměpisná šířka" : "chybí souřadnice Y")
+                                 : (latLon ? "chybí zeměpisná délka" : "chybí souřadnice X"),
+                   missing};
+        return false;
+    }
+    const Field& fa = fields_[a_];
+    const Field& fb = fields_[b_];
+    const bool comma = dialect_.DecimalComma();
+    const std::optional<double> va = ParseDecimal(fa.text, comma);
+    const std::optional<double> vb = ParseDecimal(fb.text, comma);
     double lat = 0.0, lon = 0.0, easting = 0.0, northing = 0.0;
     if (input_ == Input::LatLon) {
-        lat = *n.a;
-        lon = *n.b;
+        if (!va || !vb) {
+            refusal = {!va ? "zeměpisná šířka není číslo ve stupních"
+                           : "zeměpisná délka není číslo ve stupních",
+                       !va ? a_ : b_};
+            return false;
+        }
+        lat = *va;
+        lon = *vb;
         if (!std::isfinite(lat) || !std::isfinite(lon)) {
-            why = "zeměpisná šířka a délka musí být konečná čísla";
+            refusal = {"zeměpisná šířka a délka musí být konečná čísla",
+                       std::isfinite(lat) ? b_ : a_};
             return false;
         }
         if (lat < -90.0 || lat > 90.0) {
-            why = "zeměpisná šířka leží mimo −90 až 90°";
+            refusal = {"zeměpisná šířka leží mimo −90 až 90°", a_};
             return false;
         }
         if (lon < -180.0 || lon > 180.0) {
-            why = "zeměpisná délka leží mimo −180 až 180°";
+            refusal = {"zeměpisná délka leží mimo −180 až 180°", b_};
             return false;
         }
-        datum_.ToGrid(lat, lon, easting, northing);
     } else {
-        const double y = *n.a, x = *n.b;
+        if (!va || !vb) {
+            refusal = {!va ? "souřadnice Y není číslo v metrech"
+                           : "souřadnice X není číslo v metrech",
+                       !va ? a_ : b_};
+            return false;
+        }
+        const double y = *va, x = *vb;
         if (!std::isfinite(y) || !std::isfinite(x)) {
-            why = "souřadnice Y a X musí být konečná čísla";
+            refusal = {"souřadnice Y a X musí být konečná čísla", std::isfinite(y) ? b_ : a_};
             return false;
         }
         // Surveys write Y and X positive; EPSG:5514 gives their negatives.
@@ -188,126 +307,297 @@ bool Filter::Row(const Fields& f, const Numbers& n, std::string& why) {
             easting = y;
             northing = x;
         } else {
-            why = "Y a X musí být obě kladné (S-JTSK) nebo obě záporné (EPSG:5514)";
+            refusal = {"Y a X musí být obě kladné (S-JTSK) nebo obě záporné (EPSG:5514)",
+                       y > 0.0 ? b_ : a_};
+            return false;
+        }
+        if (const char* why = GridRefused(-easting, -northing)) {
+            refusal = {why, a_};
             return false;
         }
         if (!datum_.FromGrid(easting, northing, lat, lon)) {
-            why = "tento bod S-JTSK nelze převést na zeměpisné souřadnice";
+            refusal = {"tento bod S-JTSK nelze převést na zeměpisné souřadnice", kNone};
             return false;
         }
+    }
+    const double convergence = GridConvergence(lat, lon);
+    if (!std::isfinite(convergence)) {
+        if (input_ == Input::LatLon) {
+            refusal = {PositionRefused(lat, lon), lat < 46.5 || lat > 52.0 ? a_ : b_};
+        } else {
+            refusal = {GridPositionRefused(lat, lon), kNone};
+        }
+        return false;
+    }
+    if (input_ == Input::LatLon) {
+        datum_.ToGrid(lat, lon, easting, northing);
+        if (!std::isfinite(easting) || !std::isfinite(northing)) {
+            refusal = {"PROJ tuto polohu nepřevedl do S-JTSK", kNone};
+            return false;
+        }
+    }
+
+    if (!commaKnown_) {
+        // The file's decimal mark, from its first row, is the one written back.
+        commaKnown_ = true;
+        comma_ = comma && (fa.text.find(',') != std::string_view::npos ||
+                           fb.text.find(',') != std::string_view::npos);
     }
     if (!headerWritten_) {
         Header();
     }
-    const double convergence = GridConvergence(lat, lon);
-    placed_ = std::isfinite(convergence);
     std::string& o = out_.buffer();
-    if (withId_) {
-        o += f.id;
-        o += sep_;
+    const char sep = dialect_.sep;
+    if (named_) {
+        o += record.substr(0, EndOf(record, fields_[last]));
+        o += sep;
+    } else {
+        if (withId_) {
+            o += fields_[0].raw;
+            o += sep;
+        }
+        if (input_ == Input::LatLon) {
+            o += Trim(fa.raw);
+            o += sep;
+            o += Trim(fb.raw);
+        } else {
+            const std::size_t from = o.size();
+            o += Shortest(-easting);
+            o += sep;
+            o += Shortest(-northing);
+            if (comma_) {
+                std::replace(o.begin() + static_cast<std::ptrdiff_t>(from), o.end(), '.', ',');
+            }
+        }
+        o += sep;
     }
     if (input_ == Input::LatLon) {
-        o += Trim(f.a);
-        o += sep_;
-        o += Trim(f.b);
-        o += sep_;
-        AppendSignificant17(o, easting);
-        o += sep_;
-        AppendSignificant17(o, northing);
+        Number(easting, true);
+        o += sep;
+        Number(northing, true);
     } else {
-        o += Shortest(-easting);
-        o += sep_;
-        o += Shortest(-northing);
-        o += sep_;
-        AppendSignificant17(o, lat);
-        o += sep_;
-        AppendSignificant17(o, lon);
+        Number(lat, true);
+        o += sep;
+        Number(lon, true);
     }
-    o += sep_;
-    AppendFixed(o, convergence, 4);
-    o += sep_;
+    o += sep;
+    Number(convergence, false, 4);
+    o += sep;
     o += azm::InCzSk(lat, lon) ? '1' : '0';
-    if (f.hasRest) {
-        o += sep_;
-        o += f.rest;
+    if (fields_.size() > last + 1) {
+        if (named_) {
+            o += record.substr(EndOf(record, fields_[last]));
+        } else {
+            o += sep;
+            o += record.substr(StartOf(record, fields_[last + 1]));
+        }
     }
-    o += '\n';
+    EndLine();
     return true;
 }
 
-Exit Filter::Run() {
-    LineReader in(STDIN_FILENO);
-    std::string_view line;
-    std::string why;
-    for (unsigned long number = 1; in.Next(line); ++number) {
-        if (number == 1 && line.substr(0, kBom.size()) == kBom) {
-            line.remove_prefix(kBom.size());
+void Filter::Bad(unsigned long line, std::string_view record, const Refusal& refusal) {
+    ++bad_;
+    ++reasons_[refusal.why];
+    if (bad_ > kReported) {
+        return;
+    }
+    std::string text = "azimora-konv: řádek " + std::to_string(line);
+    if (refusal.column != kNone) {
+        text += ", sloupec " + std::to_string(refusal.column + 1);
+        const std::string name = ColumnName(refusal.column);
+        if (!name.empty()) {
+            text += " („" + name + "“)";
         }
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+    }
+    text += ": " + refusal.why + ": " + Quoted(Utf8(record), 80) + "\n";
+    std::fputs(ForTerminal(text).c_str(), stderr);
+}
+
+// A survey's numeric point number read as the first coordinate puts the
+// point nowhere; say once what reads it as an id.
+void Filter::MaybeHintAtId(bool converted) {
+    if (idHinted_ || named_ || withId_ || converted || fields_.size() < 3 ||
+        !ParseDecimal(fields_[2].text, dialect_.DecimalComma())) {
+        return;
+    }
+    idHinted_ = true;
+    std::fputs("azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu --id.\n", stderr);
+}
+
+void Filter::Summary() const {
+    if (bad_ == 0) {
+        return;
+    }
+    const auto most = std::max_element(reasons_.begin(), reasons_.end(), [](auto& l, auto& r) {
+        return l.second < r.second;
+    });
+    std::string text = "azimora-konv: nepřevedené řádky: " + std::to_string(bad_) + " z " +
+                       std::to_string(bad_ + good_);
+    if (bad_ > kReported) {
+        text += " (vypsáno prvních " + std::to_string(kReported) + ")";
+    }
+    text += "; nejčastěji (" + std::to_string(most->second) + "×): " + most->first + "\n";
+    std::fputs(ForTerminal(text).c_str(), stderr);
+}
+
+bool Filter::Run(int inFd, std::string& readError) {
+    RecordReader in(inFd);
+    std::string_view record;
+    unsigned long number = 0;
+    Refusal refusal;
+    while (in.Next(record, number)) {
+        if (number == 1 && record.substr(0, kBom.size()) == kBom) {
+            record.remove_prefix(kBom.size());
+            bom_ = true;
+            encoding_ = encoding_.value_or(Encoding::Utf8);
         }
-        const std::string_view content = Trim(line);
+        const bool cr = !record.empty() && record.back() == '\r';
+        if (cr) {
+            record.remove_suffix(1);
+        }
+        if (!lineEndKnown_) {
+            lineEndKnown_ = true;
+            crlf_ = cr;
+        }
+        const std::string_view content = Trim(record);
         if (content.empty() || content.front() == '#') {
             continue;
+        }
+        if (!encoding_ && HasHighBytes(record)) {
+            // ASCII is the same in both, so the output so far stands either way.
+            encoding_ = EncodingOf(record);
         }
         const bool first = !seenFirst_;
         if (first) {
             seenFirst_ = true;
-            sep_ = SeparatorOf(content);
+            dialect_ = in.dialect();
         }
-        Fields f;
-        Numbers n;
+        SplitRecord(record, dialect_, fields_);
         if (!layoutKnown_) {
-            // The first readable line fixes whether a point id comes first.
-            if (!forcedId_ && Split(line, sep_, false, f) && (n = Read(f)).Both()) {
-                layoutKnown_ = true;
-            } else if (Split(line, sep_, true, f) && (n = Read(f)).Both()) {
-                withId_ = true;
-                layoutKnown_ = true;
-            } else if (first) {
-                // A first line that is not numbers names the columns.
-                headerLine_ = std::string(line);
-                inputHeader_ = true;
+            if (!Positional(record, first)) {
+                if (first) {
+                    TakeHeader(record);
+                    continue;
+                }
+                Bad(number, record, {Expected(), kNone});
                 continue;
             }
-        } else if (Split(line, sep_, withId_, f)) {
-            n = Read(f);
         }
-        if (!layoutKnown_ || !n.Both()) {
-            Bad(number, line, Expected());
-            continue;
+        const bool converted = Row(record, refusal);
+        if (converted) {
+            ++good_;
+        } else {
+            Bad(number, record, refusal);
         }
-        const bool converted = Row(f, n, why);
-        if (!converted) {
-            Bad(number, line, why);
-        }
-        MaybeHintAtId(f, converted && placed_);
-        if (!converted) {
-            continue;
-        }
-        if (!out_.MaybeFlush()) {
+        MaybeHintAtId(converted);
+        if (converted && !out_.MaybeFlush()) {
             break;
         }
     }
+    if (in.Unterminated()) {
+        Bad(number, record, {"uvozovky otevřené na tomto řádku se do konce souboru neuzavřely", kNone});
+    }
     if (!in.error().empty()) {
-        std::fprintf(stderr, "azimora-konv: standardní vstup nelze číst: %s\n", in.error().c_str());
-        return kSystem;
+        readError = in.error();
+        return false;
     }
     if (!headerWritten_ && out_.error().empty()) {
         Header();
     }
-    if (!out_.Flush()) {
-        std::fprintf(stderr, "azimora-konv: na standardní výstup nelze zapisovat: %s\n",
-                     out_.error().c_str());
-        return kSystem;
-    }
-    return anyBad_ ? kSomeLinesBad : kDone;
+    Summary();
+    return true;
 }
+
+// The output file, written beside its final name and renamed over it only
+// once everything is in, so that a failed run leaves no half file.
+class OutputFile {
+  public:
+    explicit OutputFile(const std::string& path) : path_(path) {}
+    ~OutputFile() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        if (!temp_.empty()) {
+            unlink(temp_.c_str());
+        }
+    }
+    bool Open(std::string& error) {
+        std::string pattern = path_ + ".XXXXXX";
+        fd_ = mkstemp(pattern.data());
+        if (fd_ < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        temp_ = pattern;
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd_, 0666 & ~mask);
+        return true;
+    }
+    int fd() const { return fd_; }
+    bool Commit(std::string& error) {
+        const bool synced = fsync(fd_) == 0;
+        const int closed = close(fd_);
+        fd_ = -1;
+        if (!synced || closed != 0 || rename(temp_.c_str(), path_.c_str()) != 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        temp_.clear();
+        return true;
+    }
+
+  private:
+    std::string path_, temp_;
+    int fd_ = -1;
+};
 
 }  // namespace
 
-Exit RunCsv(Datum& datum, Input input, bool firstIsId) {
-    return Filter(datum, input, firstIsId).Run();
+Exit RunCsv(Datum& datum, const CsvOptions& options) {
+    const auto fail = [](const std::string& text) {
+        std::fputs(ForTerminal("azimora-konv: " + text + "\n").c_str(), stderr);
+        return kSystem;
+    };
+    int inFd = STDIN_FILENO;
+    if (!options.inPath.empty()) {
+        inFd = open(options.inPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (inFd < 0) {
+            return fail("soubor „" + options.inPath + "“ nelze otevřít: " + std::strerror(errno));
+        }
+    }
+    const auto closeInput = [&] {
+        if (inFd != STDIN_FILENO) {
+            close(inFd);
+        }
+    };
+    std::optional<OutputFile> file;
+    std::string error;
+    if (!options.outPath.empty()) {
+        file.emplace(options.outPath);
+        if (!file->Open(error)) {
+            closeInput();
+            return fail("soubor „" + options.outPath + "“ nelze vytvořit: " + error);
+        }
+    }
+    const std::string outName =
+        options.outPath.empty() ? "na standardní výstup" : "do souboru „" + options.outPath + "“";
+    Filter filter(datum, options, file ? file->fd() : STDOUT_FILENO);
+    const bool read = filter.Run(inFd, error);
+    closeInput();
+    if (!read) {
+        return fail((options.inPath.empty() ? std::string("standardní vstup")
+                                            : "soubor „" + options.inPath + "“") +
+                    " nelze číst: " + error);
+    }
+    if (!filter.out().Flush()) {
+        return fail(outName + " nelze zapisovat: " + filter.out().error());
+    }
+    if (file && !file->Commit(error)) {
+        return fail(outName + " nelze zapisovat: " + error);
+    }
+    return filter.bad() > 0 ? kSomeLinesBad : kDone;
 }
 
 }  // namespace vexal::konv

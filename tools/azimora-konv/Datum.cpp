@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "geodesy/Datum.hpp"
 #include "geodesy/Krovak.hpp"
 #include "geodesy/LocaleFree.hpp"
 
@@ -31,10 +32,37 @@ std::string ProjError(PJ_CONTEXT* ctx) {
     return proj_context_errno_string(ctx, proj_context_errno(ctx));
 }
 
+std::string CommaMetres(double accuracy) {
+    std::string metres = FormatFixed(accuracy, accuracy == std::floor(accuracy) ? 0 : 2);
+    for (char& ch : metres) {
+        if (ch == '.') {
+            ch = ',';
+        }
+    }
+    return metres + " m";
+}
+
+// The names and accuracies of the EPSG dataset, as PROJ gives them for the
+// same transformations.
+std::string AddonTransformation(int code) {
+    switch (code) {
+        case 5239:
+            return "S-JTSK to WGS 84 (5), EPSG:5239, přesnost 1 m";
+        case 4836:
+            return "S-JTSK to WGS 84 (4), EPSG:4836, přesnost 1 m";
+        default:
+            return "S-JTSK to WGS 84 (3), EPSG:15965, přesnost 6 m";
+    }
+}
+
 }  // namespace
 
-std::unique_ptr<Datum> Datum::Open(Geographic geographic, bool withInverse, std::string& error) {
-    std::unique_ptr<Datum> datum(new Datum(geographic));
+std::unique_ptr<Datum> Datum::Open(Geographic geographic, Step step, bool withInverse,
+                                   std::string& error) {
+    std::unique_ptr<Datum> datum(new Datum(geographic, step));
+    if (step == Step::Addon || geographic == Geographic::Bessel) {
+        return datum;  // no PROJ: the add-on's own code alone
+    }
     datum->ctx_ = proj_context_create();
     if (datum->ctx_ == nullptr) {
         error = "PROJ nelze spustit";
@@ -55,11 +83,10 @@ std::unique_ptr<Datum> Datum::Open(Geographic geographic, bool withInverse, std:
         }
         return pj != nullptr;
     };
-    const bool wgs84 = geographic == Geographic::Wgs84;
-    if (wgs84 && !make("EPSG:4326", "EPSG:4156", datum->toBessel_)) {
+    if (!make("EPSG:4326", "EPSG:4156", datum->toBessel_)) {
         return nullptr;
     }
-    if (withInverse && !make("EPSG:5514", wgs84 ? "EPSG:4326" : "EPSG:4156", datum->fromGrid_)) {
+    if (withInverse && !make("EPSG:5514", "EPSG:4326", datum->fromGrid_)) {
         return nullptr;
     }
     return datum;
@@ -74,6 +101,13 @@ Datum::~Datum() {
 }
 
 void Datum::ToGrid(double lat, double lon, double& easting, double& northing) {
+    if (geographic_ == Geographic::Wgs84 && step_ == Step::Addon) {
+        double latB = 0.0, lonB = 0.0;
+        Wgs84ToSjtsk(lat, lon, latB, lonB);
+        lastCode_ = SjtskTransformationCode(lat, lon);
+        KrovakEN(latB, lonB, easting, northing);
+        return;
+    }
     if (geographic_ == Geographic::Wgs84) {
         const PJ_COORD bessel = proj_trans(toBessel_, PJ_FWD, proj_coord(lat, lon, 0.0, 0.0));
         if (!Finite(bessel)) {
@@ -88,6 +122,21 @@ void Datum::ToGrid(double lat, double lon, double& easting, double& northing) {
 }
 
 bool Datum::FromGrid(double easting, double northing, double& lat, double& lon) {
+    if (step_ == Step::Addon || geographic_ == Geographic::Bessel) {
+        double latB = 0.0, lonB = 0.0;
+        KrovakInverseEN(easting, northing, latB, lonB);
+        if (!std::isfinite(latB) || !std::isfinite(lonB)) {
+            return false;
+        }
+        if (geographic_ == Geographic::Bessel) {
+            lat = latB;
+            lon = lonB;
+            return true;
+        }
+        SjtskToWgs84(latB, lonB, lat, lon);
+        lastCode_ = SjtskTransformationCode(latB, lonB);
+        return std::isfinite(lat) && std::isfinite(lon);
+    }
     const PJ_COORD guess = proj_trans(fromGrid_, PJ_FWD, proj_coord(easting, northing, 0.0, 0.0));
     if (!Finite(guess)) {
         proj_errno_reset(fromGrid_);
@@ -135,6 +184,12 @@ bool Datum::FromGrid(double easting, double northing, double& lat, double& lon) 
 }
 
 std::string Datum::LastTransformation() {
+    if (geographic_ == Geographic::Bessel) {
+        return {};
+    }
+    if (step_ == Step::Addon) {
+        return AddonTransformation(lastCode_);
+    }
     if (toBessel_ == nullptr) {
         return {};
     }
@@ -155,13 +210,7 @@ std::string Datum::LastTransformation() {
     }
     const double accuracy = proj_coordoperation_get_accuracy(ctx_, op);
     if (accuracy >= 0.0) {
-        std::string metres = FormatFixed(accuracy, accuracy == std::floor(accuracy) ? 0 : 2);
-        for (char& ch : metres) {
-            if (ch == '.') {
-                ch = ',';
-            }
-        }
-        text += ", přesnost " + metres + " m";
+        text += ", přesnost " + CommaMetres(accuracy);
     }
     proj_destroy(op);
     return text;

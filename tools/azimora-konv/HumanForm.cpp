@@ -11,6 +11,7 @@
 #include "geodesy/Krovak.hpp"
 #include "geodesy/LocaleFree.hpp"
 #include "geodesy/NorthAngles.hpp"
+#include "tools/azimora-konv/Area.hpp"
 #include "tools/azimora-konv/Streams.hpp"
 
 namespace vexal::konv {
@@ -89,7 +90,10 @@ void Transformation(std::string& out, Datum& datum, const char* label) {
         return;
     }
     const std::string used = datum.LastTransformation();
-    Line(out, label, "PROJ: " + (used.empty() ? std::string("nelze určit") : used));
+    const std::string who = datum.step() == Step::Proj
+                                ? "PROJ: "
+                                : "doplněk (jako dialog georeference, bez --proj): ";
+    Line(out, label, who + (used.empty() ? std::string("nelze určit") : used));
 }
 
 Exit Print(const std::string& text) {
@@ -101,6 +105,12 @@ Exit Print(const std::string& text) {
         return kSystem;
     }
     return kDone;
+}
+
+// A point that has no S-JTSK value: said, with exit status 1 as for a CSV line.
+Exit Unconvertible(const std::string& what, const char* why) {
+    std::fputs(("azimora-konv: " + what + ": " + why + ".\n").c_str(), stderr);
+    return kSomeLinesBad;
 }
 
 Exit Refuse(const std::string& why) {
@@ -148,6 +158,11 @@ Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText) {
         return Refuse(std::string("zeměpisná délka „") + lonText + "“ leží mimo −180 až 180°.");
     }
 
+    if (const char* why = PositionRefused(*lat, *lon)) {
+        return Unconvertible("šířka " + WithComma(Shortest(*lat)) + "°, délka " +
+                                 WithComma(Shortest(*lon)) + "°",
+                             why);
+    }
     double easting = 0.0, northing = 0.0;
     datum.ToGrid(*lat, *lon, easting, northing);
     const std::string name = DatumName(datum);
@@ -184,13 +199,17 @@ Exit JtskForPerson(Datum& datum, const char* yText, const char* xText) {
             "Y a X musí být obě kladné (S-JTSK, jak je píše zaměření) nebo obě "
             "záporné (východ a sever EPSG:5514).");
     }
+    const std::string point =
+        "bod Y " + WithComma(Shortest(-easting)) + " m, X " + WithComma(Shortest(-northing)) + " m";
+    if (const char* why = GridRefused(-easting, -northing)) {
+        return Unconvertible(point, why);
+    }
     double lat = 0.0, lon = 0.0;
     if (!datum.FromGrid(easting, northing, lat, lon)) {
-        std::fputs(("azimora-konv: bod Y " + WithComma(Shortest(-easting)) + " m, X " +
-                    WithComma(Shortest(-northing)) + " m nelze převést na zeměpisné souřadnice.\n")
-                       .c_str(),
-                   stderr);
-        return kSomeLinesBad;
+        return Unconvertible(point, "nelze převést na zeměpisné souřadnice");
+    }
+    if (const char* why = GridPositionRefused(lat, lon)) {
+        return Unconvertible(point, why);
     }
 
     const std::string name = DatumName(datum);

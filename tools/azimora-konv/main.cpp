@@ -4,10 +4,11 @@
 //
 //   azimora-konv LAT LON        for a person, in Czech
 //   azimora-konv --jtsk Y X     a survey's S-JTSK point to latitude/longitude
-//   azimora-konv --csv          the same for lines of standard input
+//   azimora-konv --csv [FILE]   the same for the lines of a file
 //
 // Latitude and longitude are WGS 84 unless --bessel takes them, as the
-// add-on does, on S-JTSK's Bessel ellipsoid; PROJ does the datum step.
+// add-on does, on S-JTSK's Bessel ellipsoid; the datum step is the add-on's
+// own, or PROJ's with --proj.
 #include <proj.h>
 
 #include <clocale>
@@ -20,6 +21,7 @@
 #include "AzimoraVersion.hpp"
 #include "tools/azimora-konv/CsvFilter.hpp"
 #include "tools/azimora-konv/Datum.hpp"
+#include "tools/azimora-konv/Encoding.hpp"
 #include "tools/azimora-konv/HumanForm.hpp"
 #include "tools/azimora-konv/Text.hpp"
 
@@ -32,14 +34,14 @@ constexpr const char* kHelp =
     "vexal. Azimora, a souřadnice S-JTSK, bez Archicadu.\n"
     "\n"
     "Použití:\n"
-    "  azimora-konv [--bessel] ŠÍŘKA DÉLKA\n"
+    "  azimora-konv [--bessel] [--proj] ŠÍŘKA DÉLKA\n"
     "      Zeměpisná šířka a délka ve stupních s desetinnou tečkou, kladné na\n"
     "      sever a na východ od Greenwiche, např. azimora-konv 50.0875 14.4214.\n"
     "      Vypíše meridiánovou konvergenci, souřadnice S-JTSK Y a X (EPSG:5513,\n"
     "      kladné) a východ E a sever N (EPSG:5514, záporné) v metrech, převod,\n"
-    "      který PROJ použil, a zda tu doplněk otáčí sever.\n"
+    "      kterým je spočítal, a zda tu doplněk otáčí sever.\n"
     "\n"
-    "  azimora-konv --jtsk [--bessel] Y X\n"
+    "  azimora-konv --jtsk [--bessel] [--proj] Y X\n"
     "      Souřadnice S-JTSK v metrech, jak je píše geodetické zaměření: Y a X\n"
     "      kladné, např. azimora-konv --jtsk 742798.75 1043010.48. Záporný\n"
     "      východ a sever EPSG:5514 (-742798.75 -1043010.48) se poznají podle\n"
@@ -47,8 +49,10 @@ constexpr const char* kHelp =
     "      v Archicadu (ve stupních i ve stupních, minutách a vteřinách),\n"
     "      meridiánovou konvergenci tam a zda tam doplněk otáčí sever.\n"
     "\n"
-    "  azimora-konv --csv [--jtsk] [--bessel] [--id] < VSTUP > VÝSTUP\n"
-    "      Totéž pro každý řádek standardního vstupu; na výstup píše CSV.\n"
+    "  azimora-konv --csv [--jtsk] [--bessel] [--proj] [--id] [--encoding KÓDOVÁNÍ]\n"
+    "               [-o VÝSTUP] [VSTUP]\n"
+    "      Totéž pro každý řádek souboru VSTUP (bez něj standardního vstupu);\n"
+    "      výsledek jde do souboru VÝSTUP (bez -o na standardní výstup).\n"
     "\n"
     "  azimora-konv --help      tato nápověda\n"
     "  azimora-konv --version   verze doplňku a knihovny PROJ\n"
@@ -56,43 +60,69 @@ constexpr const char* kHelp =
     "\n"
     "Datum:\n"
     "  Zeměpisná šířka a délka jsou v WGS 84 (při této přesnosti totéž co\n"
-    "  ETRS89), jak je dává GPS nebo mapa. Mezi WGS 84 a S-JTSK převádí\n"
-    "  knihovna PROJ transformací, kterou pro EPSG:4326 → EPSG:5514 v daném\n"
-    "  místě vybere: Helmertovou transformací z databáze EPSG podle oblasti,\n"
-    "  přesnou asi na 1 m (mimo Česko a Slovensko na 6 m); sítě z internetu\n"
-    "  nepoužívá. Výstup uvádí, ve kterém datu šířka a délka jsou; jen záhlaví\n"
-    "  CSV s --bessel zůstává jako v dřívějších verzích (lat,lon,…).\n"
+    "  ETRS89), jak je dává GPS nebo mapa. Mezi WGS 84 a S-JTSK převádí stejnou\n"
+    "  Helmertovou transformací jako doplněk v dialogu georeference, takže dává\n"
+    "  stejné číslice: v Česku EPSG:5239, na Slovensku EPSG:4836 (obě přesné asi\n"
+    "  na 1 m), jinde EPSG:15965 (6 m), podle oblastí, jak je vybírá i PROJ.\n"
+    "  --proj    převod vybere a provede knihovna PROJ (EPSG:4326 → EPSG:5514,\n"
+    "            bez sítí z internetu); od převodu doplňku se liší o méně než\n"
+    "            1 mm. Výstup pro člověka uvádí, kterým převodem se počítalo.\n"
     "  --bessel  šířka a délka leží na Besselově elipsoidu S-JTSK a převádějí\n"
     "            se bez posunu, tak jak doplněk bere polohu z Umístění projektu.\n"
     "            Souřadnice S-JTSK se pak od těch z WGS 84 liší o 70–175 m\n"
-    "            (v Praze o 117 m).\n"
+    "            (v Praze o 117 m). Záhlaví CSV s --bessel zůstává jako\n"
+    "            v dřívějších verzích (lat,lon,…).\n"
+    "  Výšky program nepřevádí: výška v Bpv z elipsoidické výšky potřebuje\n"
+    "  český model kvazigeoidu, který žádný balíček Debianu nedodává.\n"
     "\n"
     "Meridiánová konvergence:\n"
     "  Úhel od kartografického severu (svislé osy sítě S-JTSK) ke skutečnému\n"
     "  severu, kladný, když skutečný sever leží po směru hodinových ručiček od\n"
     "  kartografického. Je vždy ta, kterou počítá doplněk: ze šířky a délky tak,\n"
     "  jak jsou zadané nebo vypsané, bez převodu datumu; ten by ji změnil nejvýš\n"
-    "  asi o 0,002°. Určena je v pásmu 46,5–52,0° s. š., 11,0–23,5° v. d.;\n"
-    "  doplněk otáčí sever v oblasti 47,7–51,1° s. š., 12,0–22,6° v. d.\n"
+    "  asi o 0,002°. Určena je, stejně jako zobrazení S-JTSK, v pásmu\n"
+    "  46,5–52,0° s. š., 11,0–23,5° v. d.; mimo ně program souřadnice nedává\n"
+    "  a ohlásí chybu. Doplněk otáčí sever v oblasti 47,7–51,1° s. š.,\n"
+    "  12,0–22,6° v. d. V Česku i na Slovensku je Y vždy menší než X; Y větší\n"
+    "  než X program odmítne jako nejspíš prohozené.\n"
     "\n"
     "CSV (--csv):\n"
-    "  Každý řádek nese šířku a délku (s --jtsk Y a X) s desetinnou tečkou,\n"
-    "  oddělené čárkou, středníkem nebo tabulátorem, podle prvního řádku.\n"
-    "  Před nimi smí stát číslo bodu, za nimi další sloupce. Číslo bodu se\n"
+    "  Soubor, jak ho uloží český Excel („CSV (oddělený středníkem)“), vyexportuje\n"
+    "  geodetický program nebo zapíše zápisník: pole oddělená středníkem, čárkou,\n"
+    "  tabulátorem nebo mezerami (podle prvního řádku); u středníku, tabulátoru\n"
+    "  a mezer smí mít čísla desetinnou čárku i tečku, u čárky jen tečku. Pole\n"
+    "  v uvozovkách (i s oddělovačem, zdvojenou uvozovkou nebo koncem řádku\n"
+    "  uvnitř) se čtou podle RFC 4180. Kódování UTF-8 (se značkou BOM i bez ní)\n"
+    "  nebo Windows-1250 se pozná z bajtů; --encoding utf-8 nebo windows-1250\n"
+    "  ho určí. Prázdné řádky a řádky začínající # nevadí.\n"
+    "  Záhlaví (první řádek, který nejsou čísla) může sloupce pojmenovat česky\n"
+    "  nebo anglicky, v libovolném pořadí, velkými i malými písmeny, s diakritikou\n"
+    "  i bez: číslo bodu (bod, číslo bodu, č. b., id, name, point), šířka\n"
+    "  a délka (šířka, délka, lat, lon, latitude, longitude, B, L, φ, λ),\n"
+    "  S-JTSK (Y, X; E, easting a N, northing se znaménky EPSG:5514) a výška\n"
+    "  (výška, h, Z, H). Sloupce Y a X bez šířky a délky znamenají --jtsk. Pak\n"
+    "  všechny sloupce zůstanou na svém místě a za souřadnicemi přibudou\n"
+    "    easting_5514,northing_5514,convergence,in_area\n"
+    "  (s --bessel easting,northing,convergence,in_area), z Y a X\n"
+    "    lat_wgs84,lon_wgs84,convergence,in_area\n"
+    "  (s --bessel lat_bessel,lon_bessel,…). Číslo bodu pak smí být i číselné.\n"
+    "  Bez takového záhlaví nese každý řádek šířku a délku (s --jtsk Y a X);\n"
+    "  před nimi smí stát číslo bodu, za nimi další sloupce. Číslo bodu se\n"
     "  pozná podle toho, že není číslo; číselné číslo bodu ohlaste volbou --id.\n"
-    "  Značka BOM, konce řádků CRLF, prázdné řádky a řádky začínající # nevadí;\n"
-    "  první řádek, který nejsou čísla, je záhlaví. Na výstup jde záhlaví a za\n"
-    "  každý bod řádek s týmž oddělovačem: číslo bodu, pak\n"
+    "  Na výstup jde záhlaví a za každý bod řádek: číslo bodu, pak\n"
     "    lat_wgs84,lon_wgs84,easting_5514,northing_5514,convergence,in_area\n"
     "  (šířka a délka tak, jak byly zadány; s --bessel lat,lon,easting,northing,\n"
     "  convergence,in_area), s --jtsk\n"
     "    y_5513,x_5513,lat_wgs84,lon_wgs84,convergence,in_area\n"
     "  (s --bessel lat_bessel,lon_bessel) a nakonec další sloupce beze změny.\n"
-    "  Souřadnice mají 17 platných číslic, konvergence 4 desetinná místa,\n"
-    "  in_area je 1, když tu doplněk otáčí sever, jinak 0; co nelze určit, je\n"
-    "  nan. Řádek, který nelze převést (i šířka mimo ±90° a délka mimo ±180°),\n"
-    "  se ohlásí na standardním chybovém výstupu s číslem řádku a nejvýš\n"
-    "  80 znaky z něj a přeskočí.\n"
+    "  Výstup má oddělovač, desetinnou značku, uvozovky, konce řádků a kódování\n"
+    "  vstupu. Souřadnice mají 17 platných číslic, konvergence 4 desetinná\n"
+    "  místa, in_area je 1, když tu doplněk otáčí sever, jinak 0. Řádek, který\n"
+    "  nelze převést, se ohlásí na chybovém výstupu s číslem řádku, sloupcem\n"
+    "  a nejvýš 80 znaky z něj a přeskočí; po deseti takových se další jen\n"
+    "  počítají a poslední hlášení řekne, kolik řádků nešlo převést a proč\n"
+    "  nejčastěji. S -o se výstup zapíše do dočasného souboru a přejmenuje až\n"
+    "  na konci; při chybě čtení nebo zápisu žádný poloviční soubor nezůstane.\n"
     "\n"
     "Návratový kód:\n"
     "  0  vše převedeno\n"
@@ -113,13 +143,34 @@ bool IsOption(std::string_view arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Take the user's locale as any program does; nothing below may depend on it.
+    // Take the user's locale as any program does; nothing below may depend on
+    // it but the encoding of messages.
     std::setlocale(LC_ALL, "");
 
-    bool csv = false, jtsk = false, bessel = false, firstIsId = false, options = true;
+    bool csv = false, jtsk = false, bessel = false, proj = false, firstIsId = false;
+    bool options = true;
+    CsvOptions csvOptions;
     std::vector<const char*> numbers;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // An option's value: "--encoding X", "--encoding=X", "-o X".
+        const auto value = [&](std::string_view name, std::string& out) {
+            if (arg == name) {
+                if (i + 1 >= argc) {
+                    return 0;
+                }
+                out = argv[++i];
+                return 1;
+            }
+            if (arg.size() > name.size() + 1 && arg.substr(0, name.size()) == name &&
+                arg[name.size()] == '=') {
+                out = std::string(arg.substr(name.size() + 1));
+                return 1;
+            }
+            return -1;
+        };
+        std::string text;
+        int given = 0;
         if (!options || !IsOption(arg)) {
             numbers.push_back(argv[i]);
         } else if (arg == "--") {
@@ -137,18 +188,37 @@ int main(int argc, char** argv) {
             jtsk = true;
         } else if (arg == "--bessel") {
             bessel = true;
+        } else if (arg == "--proj") {
+            proj = true;
         } else if (arg == "--id") {
             firstIsId = true;
+        } else if ((given = value("--encoding", text)) >= 0) {
+            if (given == 0) {
+                return UsageError("za --encoding chybí kódování (utf-8 nebo windows-1250).");
+            }
+            csvOptions.encoding = EncodingNamed(text);
+            if (!csvOptions.encoding) {
+                return UsageError("neznámé kódování „" + text + "“ (utf-8 nebo windows-1250).");
+            }
+        } else if ((given = value("-o", text)) >= 0 || (given = value("--output", text)) >= 0) {
+            if (given == 0 || text.empty()) {
+                return UsageError("za -o chybí jméno výstupního souboru.");
+            }
+            csvOptions.outPath = text;
         } else {
             return UsageError("neznámá volba „" + std::string(arg) + "“.");
         }
     }
-    if (csv && !numbers.empty()) {
-        return UsageError("s --csv se body čtou ze standardního vstupu, ne z argumentů („" +
-                          std::string(numbers.front()) + "“).");
+    if (csv && numbers.size() > 1) {
+        return UsageError("s --csv se body čtou z jednoho souboru nebo ze standardního vstupu (navíc „" +
+                          std::string(numbers[1]) + "“).");
     }
     if (!csv && firstIsId) {
         return UsageError("volba --id platí jen s --csv.");
+    }
+    if (!csv && (csvOptions.encoding || !csvOptions.outPath.empty())) {
+        return UsageError(csvOptions.encoding ? "volba --encoding platí jen s --csv."
+                                              : "volba -o platí jen s --csv.");
     }
     if (!csv && numbers.size() != 2) {
         return UsageError(jtsk ? "čekám dvě čísla, souřadnice S-JTSK Y a X v metrech."
@@ -156,14 +226,22 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
+    // A CSV file's header may ask for the way back without --jtsk.
     const std::unique_ptr<Datum> datum =
-        Datum::Open(bessel ? Geographic::Bessel : Geographic::Wgs84, jtsk, error);
+        Datum::Open(bessel ? Geographic::Bessel : Geographic::Wgs84,
+                    proj ? Step::Proj : Step::Addon, jtsk || csv, error);
     if (!datum) {
         std::fprintf(stderr, "azimora-konv: %s\n", error.c_str());
         return kSystem;
     }
     if (csv) {
-        return RunCsv(*datum, jtsk ? Input::Jtsk : Input::LatLon, firstIsId);
+        csvOptions.input = jtsk ? Input::Jtsk : Input::LatLon;
+        csvOptions.jtskAsked = jtsk;
+        csvOptions.firstIsId = firstIsId;
+        if (!numbers.empty()) {
+            csvOptions.inPath = numbers.front();
+        }
+        return RunCsv(*datum, csvOptions);
     }
     return jtsk ? JtskForPerson(*datum, numbers[0], numbers[1])
                 : LatLonForPerson(*datum, numbers[0], numbers[1]);
