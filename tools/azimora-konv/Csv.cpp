@@ -99,16 +99,16 @@ const char* Plain(std::uint32_t cp) {
         const char* plain;
     };
     static constexpr Letter kLetters[] = {
-        {0xE1, "a"},     {0xE4, "a"},     {0x10D, "c"},    {0x10F, "d"},    {0xE9, "e"},
-        {0x11B, "e"},    {0xED, "i"},     {0x13A, "l"},    {0x13E, "l"},    {0x148, "n"},
-        {0xF3, "o"},     {0xF4, "o"},     {0xF6, "o"},     {0x155, "r"},    {0x159, "r"},
-        {0x161, "s"},    {0x165, "t"},    {0xFA, "u"},     {0x16F, "u"},    {0xFC, "u"},
-        {0xFD, "y"},     {0x17E, "z"},    {0xC1, "a"},     {0xC4, "a"},     {0x10C, "c"},
-        {0x10E, "d"},    {0xC9, "e"},     {0x11A, "e"},    {0xCD, "i"},     {0x139, "l"},
-        {0x13D, "l"},    {0x147, "n"},    {0xD3, "o"},     {0xD4, "o"},     {0xD6, "o"},
-        {0x154, "r"},    {0x158, "r"},    {0x160, "s"},    {0x164, "t"},    {0xDA, "u"},
-        {0x16E, "u"},    {0xDC, "u"},     {0xDD, "y"},     {0x17D, "z"},    {0x3C6, "phi"},
-        {0x3A6, "phi"},  {0x3D5, "phi"},  {0x3BB, "lambda"}, {0x39B, "lambda"},
+        {0xE1, "a"},    {0xE4, "a"},    {0x10D, "c"},      {0x10F, "d"},      {0xE9, "e"},
+        {0x11B, "e"},   {0xED, "i"},    {0x13A, "l"},      {0x13E, "l"},      {0x148, "n"},
+        {0xF3, "o"},    {0xF4, "o"},    {0xF6, "o"},       {0x155, "r"},      {0x159, "r"},
+        {0x161, "s"},   {0x165, "t"},   {0xFA, "u"},       {0x16F, "u"},      {0xFC, "u"},
+        {0xFD, "y"},    {0x17E, "z"},   {0xC1, "a"},       {0xC4, "a"},       {0x10C, "c"},
+        {0x10E, "d"},   {0xC9, "e"},    {0x11A, "e"},      {0xCD, "i"},       {0x139, "l"},
+        {0x13D, "l"},   {0x147, "n"},   {0xD3, "o"},       {0xD4, "o"},       {0xD6, "o"},
+        {0x154, "r"},   {0x158, "r"},   {0x160, "s"},      {0x164, "t"},      {0xDA, "u"},
+        {0x16E, "u"},   {0xDC, "u"},    {0xDD, "y"},       {0x17D, "z"},      {0x3C6, "phi"},
+        {0x3A6, "phi"}, {0x3D5, "phi"}, {0x3BB, "lambda"}, {0x39B, "lambda"},
     };
     for (const Letter& l : kLetters) {
         if (l.cp == cp) {
@@ -184,27 +184,27 @@ Dialect DialectOf(std::string_view line) {
 
 void SplitRecord(std::string_view record, const Dialect& dialect, std::vector<Field>& fields) {
     std::size_t n = 0;
-    Walk(record, dialect, [&](std::string_view raw, std::size_t b, std::size_t e, bool quoted,
-                              bool doubled) {
-        if (n == fields.size()) {
-            fields.emplace_back();
-        }
-        Field& f = fields[n++];
-        f.raw = raw;
-        const std::string_view text = record.substr(b, e - b);
-        if (doubled) {
-            f.own.clear();
-            for (std::size_t k = 0; k < text.size(); ++k) {
-                f.own += text[k];
-                if (text[k] == '"' && k + 1 < text.size() && text[k + 1] == '"') {
-                    ++k;
-                }
-            }
-            f.text = f.own;
-        } else {
-            f.text = quoted ? text : Trim(text);
-        }
-    });
+    Walk(record, dialect,
+         [&](std::string_view raw, std::size_t b, std::size_t e, bool quoted, bool doubled) {
+             if (n == fields.size()) {
+                 fields.emplace_back();
+             }
+             Field& f = fields[n++];
+             f.raw = raw;
+             const std::string_view text = record.substr(b, e - b);
+             if (doubled) {
+                 f.own.clear();
+                 for (std::size_t k = 0; k < text.size(); ++k) {
+                     f.own += text[k];
+                     if (text[k] == '"' && k + 1 < text.size() && text[k + 1] == '"') {
+                         ++k;
+                     }
+                 }
+                 f.text = f.own;
+             } else {
+                 f.text = quoted ? text : Trim(text);
+             }
+         });
     fields.resize(n);
 }
 
@@ -226,8 +226,7 @@ bool RecordReader::Next(std::string_view& record, unsigned long& firstLine) {
         return true;
     }
     const auto open = [this](std::string_view s) {
-        return Walk(s, dialect_,
-                    [](std::string_view, std::size_t, std::size_t, bool, bool) {});
+        return Walk(s, dialect_, [](std::string_view, std::size_t, std::size_t, bool, bool) {});
     };
     if (!open(line)) {
         record = line;

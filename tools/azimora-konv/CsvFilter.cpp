@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,7 +86,7 @@ class Filter {
 
     bool seenFirst_ = false;  // the first record that is neither blank nor a comment
     bool bom_ = false, crlf_ = false, lineEndKnown_ = false;
-    bool commaKnown_ = false, comma_ = false;  // the decimal mark written
+    bool comma_ = false;  // the decimal mark written: a comma
 
     bool layoutKnown_ = false;
     bool named_ = false;   // columns found by the header's names
@@ -98,7 +97,8 @@ class Filter {
     bool headerWritten_ = false;
 
     unsigned long good_ = 0, bad_ = 0;
-    std::map<std::string, unsigned long> reasons_;
+    // Each reason with its count, in the order first met (few kinds).
+    std::vector<std::pair<std::string, unsigned long>> reasons_;
     bool idHinted_ = false;
 };
 
@@ -166,13 +166,26 @@ bool Filter::TakeHeader(std::string_view record) {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         std::size_t* slot = nullptr;
         switch (ColumnNamed(Utf8(fields_[i].text))) {
-            case Column::Lat: slot = &lat; break;
-            case Column::Lon: slot = &lon; break;
-            case Column::Y: slot = &y; break;
-            case Column::X: slot = &x; break;
-            case Column::East: slot = &e; break;
-            case Column::North: slot = &n; break;
-            default: break;
+            case Column::Lat:
+                slot = &lat;
+                break;
+            case Column::Lon:
+                slot = &lon;
+                break;
+            case Column::Y:
+                slot = &y;
+                break;
+            case Column::X:
+                slot = &x;
+                break;
+            case Column::East:
+                slot = &e;
+                break;
+            case Column::North:
+                slot = &n;
+                break;
+            default:
+                break;
         }
         if (slot != nullptr && *slot == kNone) {
             *slot = i;
@@ -226,7 +239,7 @@ bool Filter::Positional(std::string_view record, bool first) {
 }
 
 std::string Filter::Expected() const {
-    const std::string between = dialect_.blanks     ? std::string("mezerami")
+    const std::string between = dialect_.blanks        ? std::string("mezerami")
                                 : dialect_.sep == '\t' ? std::string("tabulátorem")
                                                        : "„" + std::string(1, dialect_.sep) + "“";
     return std::string("čekám ") + (options_.firstIsId ? "číslo bodu, " : "") +
@@ -289,9 +302,9 @@ bool Filter::Row(std::string_view record, Refusal& refusal) {
         }
     } else {
         if (!va || !vb) {
-            refusal = {!va ? "souřadnice Y není číslo v metrech"
-                           : "souřadnice X není číslo v metrech",
-                       !va ? a_ : b_};
+            refusal = {
+                !va ? "souřadnice Y není číslo v metrech" : "souřadnice X není číslo v metrech",
+                !va ? a_ : b_};
             return false;
         }
         const double y = *va, x = *vb;
@@ -337,11 +350,13 @@ bool Filter::Row(std::string_view record, Refusal& refusal) {
         }
     }
 
-    if (!commaKnown_) {
-        // The file's decimal mark, from its first row, is the one written back.
-        commaKnown_ = true;
-        comma_ = comma && (fa.text.find(',') != std::string_view::npos ||
-                           fb.text.find(',') != std::string_view::npos);
+    // Each row is written back with its own decimal mark; one without any
+    // (whole numbers) with the last row's.
+    const bool hasComma = comma && (fa.text.find(',') != std::string_view::npos ||
+                                    fb.text.find(',') != std::string_view::npos);
+    if (hasComma || fa.text.find('.') != std::string_view::npos ||
+        fb.text.find('.') != std::string_view::npos) {
+        comma_ = hasComma;
     }
     if (!headerWritten_) {
         Header();
@@ -398,7 +413,13 @@ bool Filter::Row(std::string_view record, Refusal& refusal) {
 
 void Filter::Bad(unsigned long line, std::string_view record, const Refusal& refusal) {
     ++bad_;
-    ++reasons_[refusal.why];
+    const auto known = std::find_if(reasons_.begin(), reasons_.end(),
+                                    [&](const auto& r) { return r.first == refusal.why; });
+    if (known != reasons_.end()) {
+        ++known->second;
+    } else {
+        reasons_.emplace_back(refusal.why, 1);
+    }
     if (bad_ > kReported) {
         return;
     }
@@ -429,9 +450,8 @@ void Filter::Summary() const {
     if (bad_ == 0) {
         return;
     }
-    const auto most = std::max_element(reasons_.begin(), reasons_.end(), [](auto& l, auto& r) {
-        return l.second < r.second;
-    });
+    const auto most = std::max_element(reasons_.begin(), reasons_.end(),
+                                       [](auto& l, auto& r) { return l.second < r.second; });
     std::string text = "azimora-konv: nepřevedené řádky: " + std::to_string(bad_) + " z " +
                        std::to_string(bad_ + good_);
     if (bad_ > kReported) {
@@ -496,7 +516,8 @@ bool Filter::Run(int inFd, std::string& readError) {
         }
     }
     if (in.Unterminated()) {
-        Bad(number, record, {"uvozovky otevřené na tomto řádku se do konce souboru neuzavřely", kNone});
+        Bad(number, record,
+            {"uvozovky otevřené na tomto řádku se do konce souboru neuzavřely", kNone});
     }
     if (!in.error().empty()) {
         readError = in.error();

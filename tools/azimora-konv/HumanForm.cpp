@@ -90,9 +90,8 @@ void Transformation(std::string& out, Datum& datum, const char* label) {
         return;
     }
     const std::string used = datum.LastTransformation();
-    const std::string who = datum.step() == Step::Proj
-                                ? "PROJ: "
-                                : "doplněk (jako dialog georeference, bez --proj): ";
+    const std::string who =
+        datum.step() == Step::Proj ? "PROJ: " : "doplněk (jako dialog georeference, bez --proj): ";
     Line(out, label, who + (used.empty() ? std::string("nelze určit") : used));
 }
 
@@ -159,9 +158,9 @@ Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText) {
     }
 
     if (const char* why = PositionRefused(*lat, *lon)) {
-        return Unconvertible("šířka " + WithComma(Shortest(*lat)) + "°, délka " +
-                                 WithComma(Shortest(*lon)) + "°",
-                             why);
+        return Unconvertible(
+            "šířka " + WithComma(Shortest(*lat)) + "°, délka " + WithComma(Shortest(*lon)) + "°",
+            why);
     }
     double easting = 0.0, northing = 0.0;
     datum.ToGrid(*lat, *lon, easting, northing);

@@ -210,8 +210,9 @@ int main(int argc, char** argv) {
         }
     }
     if (csv && numbers.size() > 1) {
-        return UsageError("s --csv se body čtou z jednoho souboru nebo ze standardního vstupu (navíc „" +
-                          std::string(numbers[1]) + "“).");
+        return UsageError(
+            "s --csv se body čtou z jednoho souboru nebo ze standardního vstupu (navíc „" +
+            std::string(numbers[1]) + "“).");
     }
     if (!csv && firstIsId) {
         return UsageError("volba --id platí jen s --csv.");

@@ -1,7 +1,8 @@
-// azimora-konv's datum step against PROJ: the S-JTSK grid of WGS 84
-// positions as PROJ gives it for EPSG:4326 → EPSG:5514, the round trip
-// through --jtsk, the convergence that stays the add-on's, and the human
-// --jtsk form that an architect types into Archicad.
+// azimora-konv's datum step: by default the georeference dialog's own, digit
+// for digit, both ways; with --proj PROJ's for EPSG:4326 → EPSG:5514; the two
+// within a millimetre over the add-on's whole area; the round trip through
+// --jtsk, the convergence that stays the add-on's, and the human --jtsk form
+// that an architect types into Archicad.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,8 @@
 #include "geodesy/Krovak.hpp"
 #include "geodesy/LocaleFree.hpp"
 #include "geodesy/NorthAngles.hpp"
-#include "tests/geodesy/KonvRun.hpp"
+#include "north/Georeference.hpp"
+#include "tests/konv/KonvRun.hpp"
 
 #ifdef AZM_HAVE_PROJ
 #include <proj.h>
@@ -105,27 +107,90 @@ class KonvDatum : public testing::Test {
     PJ* pj_ = nullptr;
 };
 
-TEST_F(KonvDatum, GridAgreesWithPROJWithinACentimetreAcrossBothCountries) {
+// The default grid is the dialog's proposal for a survey point at the
+// project origin, to the last bit; --proj's is PROJ's own EPSG:4326 →
+// EPSG:5514 to well below a millimetre; and the two lie within a millimetre
+// of each other everywhere in the box in which the add-on turns the north.
+TEST_F(KonvDatum, DefaultIsTheDialogsDigitsAndProjAgreesWithinAMillimetre) {
     const std::vector<Point> points = Area();
-    const KonvRun run = RunKonv({"--csv"}, LatLonLines(points));
-    ASSERT_EQ(run.status, 0) << run.err;
-    const auto rows = Rows(run.out);
+    const KonvRun addon = RunKonv({"--csv"}, LatLonLines(points));
+    const KonvRun proj = RunKonv({"--csv", "--proj"}, LatLonLines(points));
+    ASSERT_EQ(addon.status, 0) << addon.err;
+    ASSERT_EQ(proj.status, 0) << proj.err;
+    const auto rows = Rows(addon.out);
+    const auto projRows = Rows(proj.out);
     ASSERT_EQ(rows.size(), points.size());
-    double maxMiss = 0.0;
+    ASSERT_EQ(projRows.size(), points.size());
+    double maxBetween = 0.0, maxProj = 0.0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Point& p = points[i];
+        SCOPED_TRACE(testing::Message() << p.lat << ", " << p.lon);
         ASSERT_EQ(rows[i].size(), 6u);
-        const PJ_COORD proj = Grid(p.lat, p.lon);
-        const double miss =
-            std::hypot(Number(rows[i][2]) - proj.xy.x, Number(rows[i][3]) - proj.xy.y);
-        EXPECT_LT(miss, 0.01) << p.lat << ", " << p.lon;
-        maxMiss = std::max(maxMiss, miss);
+        ASSERT_EQ(projRows[i].size(), 6u);
+        // The position as the tool read it from its text.
+        const double lat = Number(vexal::FormatFixed(p.lat, 1));
+        const double lon = Number(vexal::FormatFixed(p.lon, 1));
+        const azm::GridYX dialog = azm::ProposeSurveyYX({lat, lon}, 0.0, 0.0, 90.0);
+        EXPECT_EQ(Number(rows[i][2]), -dialog.y);
+        EXPECT_EQ(Number(rows[i][3]), -dialog.x);
+        const PJ_COORD en = Grid(lat, lon);
+        const double projMiss =
+            std::hypot(Number(projRows[i][2]) - en.xy.x, Number(projRows[i][3]) - en.xy.y);
+        EXPECT_LT(projMiss, 1e-4);
+        const double between = std::hypot(Number(rows[i][2]) - Number(projRows[i][2]),
+                                          Number(rows[i][3]) - Number(projRows[i][3]));
+        EXPECT_LT(between, 0.001);
+        maxBetween = std::max(maxBetween, between);
+        maxProj = std::max(maxProj, projMiss);
         // The convergence is the add-on's from the latitude and longitude as given.
-        EXPECT_EQ(rows[i][4], vexal::FormatFixed(vexal::GridConvergence(p.lat, p.lon), 4));
+        EXPECT_EQ(rows[i][4], vexal::FormatFixed(vexal::GridConvergence(lat, lon), 4));
+        EXPECT_EQ(projRows[i][4], rows[i][4]);
     }
-    std::cout << points.size() << " points: max |grid - PROJ EPSG:4326 → EPSG:5514| = " << maxMiss
-              << " m\n";
-    RecordProperty("max_grid_miss_m", testing::PrintToString(maxMiss));
+    std::cout << points.size() << " points: max |add-on - --proj| = " << maxBetween
+              << " m, max |--proj - PROJ EPSG:4326 → EPSG:5514| = " << maxProj << " m\n";
+    RecordProperty("max_addon_proj_m", testing::PrintToString(maxBetween));
+}
+
+// The way back is the dialog's too: the project origin it finds from a
+// survey point's Y and X, to the last bit; and --proj's within a millimetre.
+TEST_F(KonvDatum, JtskIsTheDialogsWayBack) {
+    std::string input = "Y;X\n";
+    std::vector<azm::GridYX> grid;
+    for (const Point& p : Area()) {
+        const azm::GridYX yx = azm::ProposeSurveyYX({p.lat, p.lon}, 0.0, 0.0, 90.0);
+        // As a survey writes them, to the millimetre.
+        grid.push_back({std::round(yx.y * 1000.0) / 1000.0, std::round(yx.x * 1000.0) / 1000.0});
+        input += vexal::FormatFixed(grid.back().y, 3) + ";" + vexal::FormatFixed(grid.back().x, 3) +
+                 "\n";
+    }
+    const KonvRun addon = RunKonv({"--csv"}, input);
+    const KonvRun proj = RunKonv({"--csv", "--proj"}, input);
+    ASSERT_EQ(addon.status, 0) << addon.err;
+    ASSERT_EQ(proj.status, 0) << proj.err;
+    const std::vector<std::string> lines = Split(addon.out, '\n');
+    const std::vector<std::string> projLines = Split(proj.out, '\n');
+    ASSERT_EQ(lines.size(), grid.size() + 1);
+    ASSERT_EQ(projLines.size(), grid.size() + 1);
+    EXPECT_EQ(lines[0], "Y;X;lat_wgs84;lon_wgs84;convergence;in_area");
+    double maxBetween = 0.0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const std::vector<std::string> row = Split(lines[i + 1], ';');
+        const std::vector<std::string> projRow = Split(projLines[i + 1], ';');
+        ASSERT_EQ(row.size(), 6u);
+        ASSERT_EQ(projRow.size(), 6u);
+        const azm::LatLon dialog = azm::OriginFromSurvey(grid[i], 0.0, 0.0, 90.0);
+        EXPECT_EQ(Number(row[2]), dialog.lat) << lines[i + 1];
+        EXPECT_EQ(Number(row[3]), dialog.lon) << lines[i + 1];
+        const double lat = Number(row[2]);
+        const double between = std::hypot(
+            (Number(projRow[2]) - lat) * 111320.0,
+            (Number(projRow[3]) - Number(row[3])) * 111320.0 * std::cos(lat * M_PI / 180));
+        maxBetween = std::max(maxBetween, between);
+    }
+    // Within a metre of a border between two transformations' areas PROJ may
+    // pick the other for the way back: that is its 1 m, not the tool's.
+    EXPECT_LT(maxBetween, 0.001);
+    std::cout << "way back: max |add-on - --proj| = " << maxBetween * 1000.0 << " mm\n";
 }
 
 // The datum matters: the Bessel grid is 100–150 m off WGS 84's.
@@ -158,9 +223,9 @@ TEST_F(KonvDatum, RoundTripThroughJtskReturnsWithinAMillimetre) {
         const std::vector<std::string> lines = Split(back.out, '\n');
         ASSERT_EQ(lines.size(), points.size() + 1);
         const char sep = input == &positive ? ';' : ',';
-        EXPECT_EQ(lines[0], input == &positive
-                                ? "y_5513;x_5513;lat_wgs84;lon_wgs84;convergence;in_area"
-                                : "y_5513,x_5513,lat_wgs84,lon_wgs84,convergence,in_area");
+        // The header names the columns, which stay as they are.
+        EXPECT_EQ(lines[0], input == &positive ? "Y;X;lat_wgs84;lon_wgs84;convergence;in_area"
+                                               : "E,N,lat_wgs84,lon_wgs84,convergence,in_area");
         double maxMiss = 0.0;
         for (std::size_t i = 0; i < points.size(); ++i) {
             const std::vector<std::string> row = Split(lines[i + 1], sep);
@@ -171,7 +236,7 @@ TEST_F(KonvDatum, RoundTripThroughJtskReturnsWithinAMillimetre) {
                                            (lon - p.lon) * 111320.0 * std::cos(p.lat * M_PI / 180));
             EXPECT_LT(miss, 0.001) << p.lat << ", " << p.lon;
             maxMiss = std::max(maxMiss, miss);
-            EXPECT_EQ(Number(row[0]), -Number(grid[i][2]));
+            EXPECT_EQ(std::fabs(Number(row[0])), -Number(grid[i][2]));
             EXPECT_EQ(row[4], vexal::FormatFixed(vexal::GridConvergence(lat, lon), 4));
         }
         std::cout << "round trip: max miss " << maxMiss * 1000.0 << " mm\n";
@@ -207,12 +272,19 @@ TEST_F(KonvDatum, JtskForAPersonGivesDegreesAndDms) {
         EXPECT_TRUE(Contains(run.out, "Meridiánová konvergence:   " +
                                           azm::Deg(vexal::GridConvergence(c.lat, c.lon))))
             << run.out;
-        EXPECT_TRUE(Contains(run.out, "Převod ze S-JTSK:          PROJ: ")) << run.out;
-        EXPECT_TRUE(Contains(run.out, ", EPSG:" + code + ", přesnost ")) << run.out;
+        EXPECT_TRUE(Contains(run.out,
+                             "Převod ze S-JTSK:          doplněk (jako dialog "
+                             "georeference, bez --proj): S-JTSK to WGS 84 ("))
+            << run.out;
+        EXPECT_TRUE(Contains(run.out, ", EPSG:" + code + ", přesnost 1 m\n")) << run.out;
         EXPECT_TRUE(Contains(run.out, "Oblast doplňku:            ano")) << run.out;
+        const KonvRun viaProj = RunKonv({"--jtsk", "--proj", y, x});
+        EXPECT_EQ(viaProj.status, 0) << viaProj.err;
+        EXPECT_TRUE(Contains(viaProj.out, "Převod ze S-JTSK:          PROJ: ")) << viaProj.out;
+        EXPECT_TRUE(Contains(viaProj.out, ", EPSG:" + code + ", přesnost ")) << viaProj.out;
 
         const KonvRun forward =
-            RunKonv({vexal::FormatFixed(c.lat, 4), vexal::FormatFixed(c.lon, 4)});
+            RunKonv({"--proj", vexal::FormatFixed(c.lat, 4), vexal::FormatFixed(c.lon, 4)});
         EXPECT_TRUE(Contains(forward.out, "Převod na S-JTSK:          PROJ: ")) << forward.out;
         EXPECT_TRUE(Contains(forward.out, ", EPSG:" + code + ", přesnost ")) << forward.out;
     }
@@ -220,12 +292,12 @@ TEST_F(KonvDatum, JtskForAPersonGivesDegreesAndDms) {
 
 // The transformations that Debian 12's proj-data (9.1.1, installed by
 // scripts/setup) gives PROJ for EPSG:4326 → EPSG:5514, as the README and
-// the user guide name them. PROJ picks by the areas of use, which are boxes:
-// Žilina, in Slovakia, lies in Czechia's box and gets its transformation.
-// A newer proj-data that picks otherwise fails here, so that the documents
-// follow. With PROJ's network switched on the answer stays the same: the
-// tool switches it off for itself.
-TEST_F(KonvDatum, PROJPicksTheTransformationsTheDocumentsName) {
+// the user guide name them, and that the add-on picks by the same areas.
+// PROJ picks by the areas of use, which are boxes: Žilina, in Slovakia, lies
+// in Czechia's box and gets its transformation. A newer proj-data that picks
+// otherwise fails here, so that the documents follow. With PROJ's network
+// switched on the answer stays the same: the tool switches it off for itself.
+TEST_F(KonvDatum, PROJAndTheAddonPickTheTransformationsTheDocumentsName) {
     struct Case {
         const char *place, *lat, *lon, *code;
     };
@@ -239,18 +311,21 @@ TEST_F(KonvDatum, PROJPicksTheTransformationsTheDocumentsName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);
-        const KonvRun run = RunKonv({c.lat, c.lon});
+        const KonvRun run = RunKonv({"--proj", c.lat, c.lon});
         EXPECT_EQ(run.status, 0);
         EXPECT_TRUE(Contains(run.out, std::string(", ") + c.code + ", přesnost ")) << run.out;
         konvtest::KonvIo network;
         network.env = {"PROJ_NETWORK=ON"};
-        EXPECT_EQ(RunKonv({c.lat, c.lon}, network).out, run.out);
+        EXPECT_EQ(RunKonv({"--proj", c.lat, c.lon}, network).out, run.out);
+        const KonvRun addon = RunKonv({c.lat, c.lon});
+        EXPECT_EQ(addon.status, 0);
+        EXPECT_TRUE(Contains(addon.out, std::string(", ") + c.code + ", přesnost ")) << addon.out;
     }
 }
 
 #else
 
-TEST(KonvDatum, GridAgreesWithPROJWithinACentimetreAcrossBothCountries) {
+TEST(KonvDatum, DefaultIsTheDialogsDigitsAndProjAgreesWithinAMillimetre) {
     GTEST_SKIP() << "PROJ was not found at configure time (pkg-config proj; Debian package "
                     "libproj-dev, installed by scripts/setup): cross-check skipped";
 }

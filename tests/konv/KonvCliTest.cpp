@@ -1,7 +1,7 @@
-// azimora-konv run as a program: its human and CSV forms, the files it
-// reads, bad input, exit status, and output that does not depend on the
-// locale. The datum step is checked against PROJ in KonvDatumTest.cpp; here
-// the CSV forms run with --bessel, whose numbers the add-on's geodesy gives
+// azimora-konv run as a program: its human and CSV forms, bad input, exit
+// status, and output that does not depend on the locale. The datum step is
+// checked in KonvDatumTest.cpp and Czech files in KonvFilesTest.cpp; here the
+// CSV forms run with --bessel, whose numbers the add-on's projection gives
 // alone.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "AzimoraVersion.hpp"
 #include "geodesy/Krovak.hpp"
 #include "geodesy/NorthAngles.hpp"
-#include "tests/geodesy/KonvRun.hpp"
+#include "tests/konv/KonvRun.hpp"
 
 namespace {
 
@@ -110,12 +110,48 @@ TEST(KonvCli, HumanFormOutsideTheAreaSaysSo) {
                                       azm::Deg(vexal::GridConvergence(48.1372, 11.5755))))
         << run.out;
     EXPECT_TRUE(Contains(run.out, outside)) << run.out;
+}
 
-    // Far away the convergence is not defined at all.
-    run = RunKonv({"-33.9", "151.2"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(Contains(run.out, "Meridiánová konvergence:   není určena")) << run.out;
-    EXPECT_TRUE(Contains(run.out, outside)) << run.out;
+// Where the projection is not defined, or Y and X are swapped, there is no
+// grid value to give: a line that says why, nothing on standard output, and
+// exit status 1, in both directions and with either datum step.
+TEST(KonvCli, HumanFormGivesNoWrongNumber) {
+    const std::string outside =
+        "leží mimo oblast, ve které je zobrazení S-JTSK (Křovák) určeno (46,5–52,0° s. š., "
+        "11,0–23,5° v. d.).\n";
+    const std::string swappedYX =
+        ": Y je větší než X, ale v Česku i na Slovensku je Y vždy menší než X: Y a X jsou "
+        "nejspíš prohozené.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"-33.9", "151.2"}, "azimora-konv: šířka -33,9°, délka 151,2°: poloha " + outside},
+        {{"53.55", "9.99"}, "azimora-konv: šířka 53,55°, délka 9,99°: poloha " + outside},
+        {{"--proj", "-33.9", "151.2"},
+         "azimora-konv: šířka -33,9°, délka 151,2°: poloha " + outside},
+        {{"14.4214", "50.0875"},
+         "azimora-konv: šířka 14,4214°, délka 50,0875°: poloha leží mimo oblast zobrazení "
+         "S-JTSK; šířka a délka jsou nejspíš prohozené.\n"},
+        {{"--jtsk", "1043010.48", "742798.75"},
+         "azimora-konv: bod Y 1043010,48 m, X 742798,75 m" + swappedYX},
+        {{"--jtsk", "--proj", "1043010.48", "742798.75"},
+         "azimora-konv: bod Y 1043010,48 m, X 742798,75 m" + swappedYX},
+        {{"--jtsk", "--", "-1043010.48", "-742798.75"},
+         "azimora-konv: bod Y 1043010,48 m, X 742798,75 m" + swappedYX},
+        {{"--jtsk", "4001", "742798.75"},
+         "azimora-konv: bod Y 4001 m, X 742798,75 m: bod " + outside},
+        {{"--jtsk", "--bessel", "4001", "742798.75"},
+         "azimora-konv: bod Y 4001 m, X 742798,75 m: bod " + outside},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const KonvRun run = RunKonv(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 // Every usage error: a line that says what is wrong and a one-line hint,
@@ -150,8 +186,13 @@ TEST(KonvCli, UsageErrorsGiveTheirReasonAndAOneLineHint) {
          "sever EPSG:5514)."},
         {{"--bogus"}, "neznámá volba „--bogus“."},
         {{"-x", "50", "14"}, "neznámá volba „-x“."},
-        {{"--csv", "extra"},
-         "s --csv se body čtou ze standardního vstupu, ne z argumentů („extra“)."},
+        {{"--csv", "a.csv", "b.csv"},
+         "s --csv se body čtou z jednoho souboru nebo ze standardního vstupu (navíc „b.csv“)."},
+        {{"--csv", "--encoding", "latin2"}, "neznámé kódování „latin2“ (utf-8 nebo windows-1250)."},
+        {{"--csv", "--encoding"}, "za --encoding chybí kódování (utf-8 nebo windows-1250)."},
+        {{"--csv", "-o"}, "za -o chybí jméno výstupního souboru."},
+        {{"-o", "poloha.csv", "50", "14"}, "volba -o platí jen s --csv."},
+        {{"--encoding=utf-8", "50", "14"}, "volba --encoding platí jen s --csv."},
         {{"--id", "50", "14"}, "volba --id platí jen s --csv."},
         {{"--", "--csv", "14"}, "zeměpisná šířka „--csv“ není číslo ve stupních."},
     };
@@ -167,10 +208,10 @@ TEST(KonvCli, UsageErrorsGiveTheirReasonAndAOneLineHint) {
 TEST(KonvCli, DoubleDashEndsTheOptionsAndNegativeNumbersAreNoOptions) {
     const KonvRun plain = RunKonv({"-33.9", "151.2"});
     const KonvRun dashed = RunKonv({"--", "-33.9", "151.2"});
-    EXPECT_EQ(plain.status, 0);
-    EXPECT_EQ(dashed.status, 0);
-    EXPECT_EQ(dashed.out, plain.out);
-    EXPECT_TRUE(Contains(plain.out, "Zeměpisná šířka (WGS 84):  -33,9°")) << plain.out;
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(dashed.status, 1);
+    EXPECT_EQ(dashed.err, plain.err);
+    EXPECT_TRUE(Contains(plain.err, "šířka -33,9°, délka 151,2°")) << plain.err;
 
     const KonvRun jtsk = RunKonv({"--jtsk", "--bessel", "--", "-742888.09", "-1043086.04"});
     EXPECT_EQ(jtsk.status, 0) << jtsk.err;
@@ -183,11 +224,16 @@ TEST(KonvCli, HelpStatesTheDatumTheDirectionAndTheExitCodes) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     for (const char* part : {
-             "azimora-konv [--bessel] ŠÍŘKA DÉLKA",
-             "azimora-konv --jtsk [--bessel] Y X",
-             "azimora-konv --csv [--jtsk] [--bessel] [--id]",
+             "azimora-konv [--bessel] [--proj] ŠÍŘKA DÉLKA",
+             "azimora-konv --jtsk [--bessel] [--proj] Y X",
+             "azimora-konv --csv [--jtsk] [--bessel] [--proj] [--id] [--encoding KÓDOVÁNÍ]\n"
+             "               [-o VÝSTUP] [VSTUP]",
              "Zeměpisná šířka a délka jsou v WGS 84",
-             "EPSG:4326 → EPSG:5514",
+             "stejnou\n  Helmertovou transformací jako doplněk v dialogu georeference",
+             "--proj    převod vybere a provede knihovna PROJ (EPSG:4326 → EPSG:5514,",
+             "český model kvazigeoidu, který žádný balíček Debianu nedodává",
+             "„CSV (oddělený středníkem)“",
+             "--encoding utf-8 nebo windows-1250",
              "--bessel  šířka a délka leží na Besselově elipsoidu S-JTSK",
              "kladný, když skutečný sever leží po směru hodinových ručiček od\n"
              "  kartografického",
@@ -241,15 +287,16 @@ TEST(KonvCli, CsvFilesAsTheyCome) {
     };
     const Case cases[] = {
         {"nothing at all", {}, "", header + "\n"},
-        {"BOM, CRLF and a header",
+        {"BOM, CRLF and a header, all kept",
          {},
          "\xEF\xBB\xBFlatitude,longitude\r\n50.0875,14.4214\r\n48.7164,21.2611\r\n",
-         header + "\n" + praha + "\n" + kosice + "\n"},
+         "\xEF\xBB\xBFlatitude,longitude" + header.substr(7) + "\r\n" + praha + "\r\n" + kosice +
+             "\r\n"},
         {"a BOM before data",
          {},
          "\xEF\xBB\xBF"
          "50.0875,14.4214",
-         header + "\n" + praha + "\n"},
+         "\xEF\xBB\xBF" + header + "\n" + praha + "\n"},
         {"comments and blank lines before the header",
          {},
          "# zaměření\n\nlat,lon\n50.0875,14.4214\n",
@@ -263,8 +310,9 @@ TEST(KonvCli, CsvFilesAsTheyCome) {
          {},
          "bod;šířka;délka;výška;poznámka\nP1;50.0875;14.4214;235.1;Staroměstské náměstí\n"
          "P 2;48.7164;21.2611;;\n",
-         "bod;" + semi + ";výška;poznámka\nP1;" + BesselRow("50.0875", "14.4214", ';') +
-             ";235.1;Staroměstské náměstí\nP 2;" + BesselRow("48.7164", "21.2611", ';') + ";;\n"},
+         "bod;šířka;délka" + semi.substr(7) + ";výška;poznámka\nP1;" +
+             BesselRow("50.0875", "14.4214", ';') + ";235.1;Staroměstské náměstí\nP 2;" +
+             BesselRow("48.7164", "21.2611", ';') + ";;\n"},
         {"tabs, no header, extra columns kept as they are",
          {},
          "50.0875\t14.4214\t235.1\t x \n",
@@ -294,7 +342,7 @@ TEST(KonvCli, CsvFilesAsTheyCome) {
     }
 }
 
-TEST(KonvCli, CsvLinesThatCannotBeReadAreReportedWithNumberAndAtMost80Characters) {
+TEST(KonvCli, CsvLinesThatCannotBeReadAreReportedWithNumberColumnAndAtMost80Characters) {
     std::string longLine;
     for (int i = 0; i < 200; ++i) {
         longLine += "é";
@@ -303,8 +351,7 @@ TEST(KonvCli, CsvLinesThatCannotBeReadAreReportedWithNumberAndAtMost80Characters
     for (int i = 0; i < 80; ++i) {
         first80 += "é";
     }
-    const std::string expectComma =
-        "čekám zeměpisnou šířku a délku ve stupních s desetinnou tečkou, oddělené „,“";
+    const std::string p = "azimora-konv: řádek ";
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -324,46 +371,59 @@ TEST(KonvCli, CsvLinesThatCannotBeReadAreReportedWithNumberAndAtMost80Characters
              "48.7164,21.2611",
          "lat,lon,easting,northing,convergence,in_area\n" + BesselRow("50.0875", "14.4214") + "\n" +
              BesselRow("48.7164", "21.2611") + "\n",
-         "azimora-konv: řádek 2: " + expectComma + ": „abc“\n" +
-             "azimora-konv: řádek 3: zeměpisná šířka leží mimo −90 až 90°: „95,14“\n" +
-             "azimora-konv: řádek 4: zeměpisná délka leží mimo −180 až 180°: „50,-200“\n" +
-             "azimora-konv: řádek 5: zeměpisná šířka a délka musí být konečná čísla: „nan,14“\n" +
-             "azimora-konv: řádek 6: " + expectComma + ": „50.0875;14.4214“\n" +
-             "azimora-konv: řádek 7: " + expectComma + ": „" + first80 + "“…\n" +
-             "azimora-konv: řádek 8: " + expectComma + ": „,“\n"},
-        {"lines of a semicolon file with point ids",
+         p + "2, sloupec 2: chybí zeměpisná délka: „abc“\n" + p +
+             "3, sloupec 1: zeměpisná šířka leží mimo −90 až 90°: „95,14“\n" + p +
+             "4, sloupec 2: zeměpisná délka leží mimo −180 až 180°: „50,-200“\n" + p +
+             "5, sloupec 1: zeměpisná šířka a délka musí být konečná čísla: „nan,14“\n" + p +
+             "6, sloupec 2: chybí zeměpisná délka: „50.0875;14.4214“\n" + p +
+             "7, sloupec 2: chybí zeměpisná délka: „" + first80 + "“…\n" + p +
+             "8, sloupec 1: zeměpisná šířka není číslo ve stupních: „,“\n"
+             "azimora-konv: nepřevedené řádky: 7 z 9; nejčastěji (3×): chybí zeměpisná délka\n"},
+        {"lines of a semicolon file with point ids, named by its header",
          {"--bessel"},
-         "bod;lat;lon\nP1;50.0875;14.4214\n50.0875;14.4214\nP3;50,0875;14,4214\n",
+         "bod;lat;lon\nP1;50.0875;14.4214\n50.0875;14.4214\nP3;50,0875;14,4214\nP4;50.0875;x\n",
          "bod;lat;lon;easting;northing;convergence;in_area\nP1;" +
-             BesselRow("50.0875", "14.4214", ';') + "\n",
-         "azimora-konv: řádek 3: čekám číslo bodu, zeměpisnou šířku a délku ve stupních s "
-         "desetinnou tečkou, oddělené „;“: „50.0875;14.4214“\n"
-         "azimora-konv: řádek 4: čekám číslo bodu, zeměpisnou šířku a délku ve stupních s "
-         "desetinnou tečkou, oddělené „;“: „P3;50,0875;14,4214“\n"},
-        {"a header with no data after it but bad lines",
+             BesselRow("50.0875", "14.4214", ';') + "\nP3;" +
+             Comma(BesselRow("50.0875", "14.4214", ';')) + "\n",
+         p + "3, sloupec 3 („lon“): chybí zeměpisná délka: „50.0875;14.4214“\n" + p +
+             "5, sloupec 3 („lon“): zeměpisná délka není číslo ve stupních: „P4;50.0875;x“\n"
+             "azimora-konv: nepřevedené řádky: 2 z 4; nejčastěji (1×): chybí zeměpisná délka\n"},
+        {"a header that names nothing, and no line after it that reads",
          {"--bessel"},
-         "x\ty\n1\t\n",
+         "a\tb\n1\t\nc\n",
          "lat\tlon\teasting\tnorthing\tconvergence\tin_area\n",
-         "azimora-konv: řádek 2: čekám zeměpisnou šířku a délku ve stupních s desetinnou "
-         "tečkou, oddělené tabulátorem: „1\t“\n"},
+         p +
+             "2: čekám zeměpisnou šířku a délku ve stupních s desetinnou tečkou nebo čárkou, "
+             "oddělené tabulátorem: „1\t“\n" +
+             p +
+             "3: čekám zeměpisnou šířku a délku ve stupních s desetinnou tečkou nebo čárkou, "
+             "oddělené tabulátorem: „c“\n"
+             "azimora-konv: nepřevedené řádky: 2 z 2; nejčastěji (2×): čekám zeměpisnou šířku a "
+             "délku ve stupních s desetinnou tečkou nebo čárkou, oddělené tabulátorem\n"},
         {"a numeric point id without --id",
          {},
          "1001,50.0875,14.4214\n1002,48.7164,21.2611\n",
          "lat_wgs84,lon_wgs84,easting_5514,northing_5514,convergence,in_area\n",
-         "azimora-konv: řádek 1: zeměpisná šířka leží mimo −90 až 90°: „1001,50.0875,14.4214“\n"
-         "azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu --id.\n"
-         "azimora-konv: řádek 2: zeměpisná šířka leží mimo −90 až 90°: „1002,48.7164,21.2611“\n"},
+         p +
+             "1, sloupec 1: zeměpisná šířka leží mimo −90 až 90°: „1001,50.0875,14.4214“\n"
+             "azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu --id.\n" +
+             p +
+             "2, sloupec 1: zeměpisná šířka leží mimo −90 až 90°: „1002,48.7164,21.2611“\n"
+             "azimora-konv: nepřevedené řádky: 2 z 2; nejčastěji (2×): zeměpisná šířka leží mimo "
+             "−90 až 90°\n"},
         {"S-JTSK points that cannot be converted",
          {"--jtsk"},
-         "742798.75,-1043010.48\ninf,1\nY,X\n1e300,1e300\n",
+         "742798.75,-1043010.48\ninf,1\nY,X\n1e300,1e301\n",
          "y_5513,x_5513,lat_wgs84,lon_wgs84,convergence,in_area\n",
-         "azimora-konv: řádek 1: Y a X musí být obě kladné (S-JTSK) nebo obě záporné "
-         "(EPSG:5514): „742798.75,-1043010.48“\n"
-         "azimora-konv: řádek 2: souřadnice Y a X musí být konečná čísla: „inf,1“\n"
-         "azimora-konv: řádek 3: čekám souřadnice Y a X v metrech s desetinnou tečkou, "
-         "oddělené „,“: „Y,X“\n"
-         "azimora-konv: řádek 4: tento bod S-JTSK nelze převést na zeměpisné souřadnice: "
-         "„1e300,1e300“\n"},
+         p +
+             "1, sloupec 2: Y a X musí být obě kladné (S-JTSK) nebo obě záporné (EPSG:5514): "
+             "„742798.75,-1043010.48“\n" +
+             p + "2, sloupec 1: souřadnice Y a X musí být konečná čísla: „inf,1“\n" + p +
+             "3, sloupec 1: souřadnice Y není číslo v metrech: „Y,X“\n" + p +
+             "4: bod leží mimo oblast, ve které je zobrazení S-JTSK (Křovák) určeno (46,5–52,0° s. "
+             "š., 11,0–23,5° v. d.): „1e300,1e301“\n"
+             "azimora-konv: nepřevedené řádky: 4 z 4; nejčastěji (1×): Y a X musí být obě kladné "
+             "(S-JTSK) nebo obě záporné (EPSG:5514)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -377,16 +437,34 @@ TEST(KonvCli, CsvLinesThatCannotBeReadAreReportedWithNumberAndAtMost80Characters
 }
 
 // Plain latitude,longitude lines with --bessel give what the tool wrote
-// before it had a datum step; the expected file is that version's output.
+// before it had a datum step, byte for byte, where the projection is
+// defined; the lines outside it, for which that version wrote a grid value
+// with the convergence nan, are refused now.
 TEST(KonvCli, BesselPlainLinesGiveTheFormerOutputByteForByte) {
     const std::string input = ReadFile(AZM_KONV_DATA "/bessel-plain.csv");
     const std::string former = ReadFile(AZM_KONV_DATA "/bessel-plain.out");
     ASSERT_FALSE(input.empty());
     ASSERT_FALSE(former.empty());
+    std::string kept;
+    int refused = 0;
+    for (const std::string& line : Split(former, '\n')) {
+        const std::vector<std::string> fields = Split(line, ',');
+        ASSERT_EQ(fields.size(), 6u) << line;
+        if (fields[4] == "nan") {
+            ++refused;
+        } else {
+            kept += line + "\n";
+        }
+    }
+    EXPECT_EQ(refused, 8);
     const KonvRun run = RunKonv({"--csv", "--bessel"}, input);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, former);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, kept);
+    const std::vector<std::string> said = Split(run.err, '\n');
+    ASSERT_EQ(said.size(), 9u) << run.err;
+    for (int i = 0; i < refused; ++i) {
+        EXPECT_TRUE(Contains(said[i], "poloha leží mimo oblast")) << said[i];
+    }
 }
 
 TEST(KonvCli, ReadWriteAndPROJFailuresSayWhyAndExit3) {
@@ -414,8 +492,8 @@ TEST(KonvCli, ReadWriteAndPROJFailuresSayWhyAndExit3) {
          {"--jtsk", "742798.75", "1043010.48"},
          {.stdoutPath = "/dev/full"},
          "azimora-konv: na standardní výstup nelze zapisovat: "},
-        {"PROJ has no database",
-         {"50.0875", "14.4214"},
+        {"PROJ has no database, with --proj",
+         {"--proj", "50.0875", "14.4214"},
          {.env = {"PROJ_DATA=/nonexistent", "PROJ_LIB=/nonexistent"}},
          "azimora-konv: PROJ nenašel svou databázi proj.db"},
     };
@@ -428,25 +506,35 @@ TEST(KonvCli, ReadWriteAndPROJFailuresSayWhyAndExit3) {
     }
 }
 
-// Y and X after a survey's numeric point number are read as X and a height
-// unless --id says otherwise: the point lands far off, and the tool says
-// what to do.
+// Y and X after a survey's numeric point number, with no header to say so,
+// are read as X and a height unless --id says otherwise: the point lands
+// outside the projection, the line is refused, and the tool says once what
+// to do. A header that names the columns needs no --id.
 TEST(KonvCli, ASurveysNumericPointNumberIsHintedAtOnce) {
-    const std::string survey =
-        "č. bodu;Y;X;výška\n4001;742798.75;1043010.48;235.10\n"
-        "4002;742810.12;1043022.37;235.40\n";
-    const KonvRun misread = RunKonv({"--csv", "--jtsk"}, survey);
-    EXPECT_EQ(misread.status, 0);
-    EXPECT_EQ(misread.err,
-              "azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu --id.\n");
-    const KonvRun read = RunKonv({"--csv", "--jtsk", "--id"}, survey);
+    const std::string lines =
+        "4001;742798.75;1043010.48;235.10\n4002;742810.12;1043022.37;235.40\n";
+    const KonvRun misread = RunKonv({"--csv", "--jtsk"}, lines);
+    EXPECT_EQ(misread.status, 1);
+    EXPECT_EQ(misread.out, "y_5513;x_5513;lat_wgs84;lon_wgs84;convergence;in_area\n");
+    EXPECT_EQ(std::count(misread.err.begin(), misread.err.end(), '\n'), 4) << misread.err;
+    EXPECT_TRUE(Contains(misread.err,
+                         "azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu "
+                         "--id.\nazimora-konv: řádek 2: "))
+        << misread.err;
+    const KonvRun read = RunKonv({"--csv", "--jtsk", "--id"}, lines);
     EXPECT_EQ(read.status, 0);
     EXPECT_EQ(read.err, "");
-    const std::vector<std::string> rows = Split(read.out, '\n');
-    ASSERT_EQ(rows.size(), 3u) << read.out;
-    EXPECT_EQ(rows[0], "č. bodu;y_5513;x_5513;lat_wgs84;lon_wgs84;convergence;in_area;výška");
+    const KonvRun named = RunKonv({"--csv"}, "č. bodu;Y;X;výška\n" + lines);
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.err, "");
+    const std::vector<std::string> rows = Split(named.out, '\n');
+    ASSERT_EQ(rows.size(), 3u) << named.out;
+    EXPECT_EQ(rows[0], "č. bodu;Y;X;lat_wgs84;lon_wgs84;convergence;in_area;výška");
     EXPECT_EQ(rows[1].substr(0, 27), "4001;742798.75;1043010.48;5");
     EXPECT_EQ(rows[1].substr(rows[1].size() - 16), ";7.8331;1;235.10");
+    // --id reads the same numbers, under the tool's names.
+    EXPECT_EQ(Split(read.out, '\n')[1].substr(rows[1].size() - 40),
+              rows[1].substr(rows[1].size() - 40));
 }
 
 TEST(KonvCli, CsvFormOfTheSamplePlacesSucceeds) {
