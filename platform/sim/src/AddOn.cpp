@@ -40,7 +40,8 @@ bool Adopt(Host::Impl& h, const Entries& entries, const std::string& folder, std
             h.moduleId.localID = ResourceNumber(id->at("value2"));
         } catch (const std::exception& e) {
             h.moduleId = {0, 0};
-            h.HostSays(std::string("resource problem: MDID 32500: ") + e.what());
+            h.HostSays("resource problem: MDID " + std::to_string(kModuleIdResource) + ": " +
+                       e.what());
         }
     }
     if (entries.setImportedFuncAddrs != nullptr) {
