@@ -1,23 +1,26 @@
 // The add-on's front door: the four entry functions the host calls through
 // the export table, the three menu commands, the check marks, and the
-// main file's static objects.
-#include "Src/Glue.hpp"
+// palette's GUID.
+#include "Src/AddOnMain.hpp"
 
 #include "AzimoraVersion.hpp"
+#include "Src/GeoreferenceCommand.hpp"
+#include "Src/NorthCommands.hpp"
+#include "Src/ProjectData.hpp"
+#include "Src/Report.hpp"
+#include "Src/ViewTracking.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "palette/Palette.hpp"
 #include "update/Settings.hpp"
 #include "update/Update.hpp"
 
-// ------------------------------------------------------------ static objects
-// Built when the bundle is loaded, in this order (the development kit's own
-// attribute-index constants come first, from its headers):
-//   1. the palette's GUID, PaletteGuid: defined here, before the view globals;
-//   2. the view-tracking globals gView and gViewByDb.
+// Built when the bundle is loaded, after the development kit's own
+// attribute-index constants (from its headers). The view tracker's globals
+// are its own (Src/ViewTracking.cpp) and need nothing of it.
+const GS::Guid azm::palette::PaletteGuid("324B2B96-EE0F-4EE0-92E5-D42E0CF84A90");
 
-const GS::Guid PaletteGuid("324B2B96-EE0F-4EE0-92E5-D42E0CF84A90");
-
-OpenView gView;
-std::map<std::string, OpenView> gViewByDb;
+using namespace azm::glue;
+using namespace azm::palette;
 
 namespace {
 
@@ -128,6 +131,8 @@ GSErrCode FreeData(void) {
 
 // ------------------------------------------------------------ menus
 
+namespace azm::glue {
+
 GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
     if (menuParams == nullptr)
         return NoError;
@@ -148,14 +153,16 @@ GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
 }
 
 void UpdateMenuCheck() {
-    azm::State st;
+    State st;
     if (LoadState(st))
         UpdateMenuCheck(st);
 }
 
-void UpdateMenuCheck(const azm::State& stored) {
-    vexal::SetMenuCheck(azm::res::kToggleMenu, stored.trueNorthOn, azm::res::kMenuItem);
+void UpdateMenuCheck(const State& stored) {
+    vexal::SetMenuCheck(res::kToggleMenu, stored.trueNorthOn, res::kMenuItem);
 }
+
+}  // namespace azm::glue
 
 void vexal::SetMenuCheck(short menuResID, bool checked, int itemIndex) {
     API_MenuItemRef ref{};

@@ -4,12 +4,13 @@
 
 #include "geodesy/NorthAngles.hpp"
 #include "kit/AzimoraResIDs.hpp"
+#include "kit/Text.hpp"
 
-namespace {
+namespace azm::glue {
 
-using namespace azm::res::georef;
-
-}  // namespace
+using namespace res::georef;
+using vexal::U;
+using vexal::Utf8;
 
 GeorefDialog::GeorefDialog(const GeorefForm& initial)
     : DG::ModalDialog(ACAPI_GetOwnResModule(), kDialogId, ACAPI_GetOwnResModule()),
@@ -102,3 +103,5 @@ GeorefForm GeorefDialog::Result() const {
     out.setLocation = locationCheck.IsChecked();
     return out;
 }
+
+}  // namespace azm::glue

@@ -5,15 +5,17 @@
 // nothing: the command writes what it was confirmed with.
 #pragma once
 
-#include "Src/Glue.hpp"
+#include "kit/Kit.hpp"
 #include "north/Georeference.hpp"
+
+namespace azm::glue {
 
 // What the dialog shows and the user confirms.
 struct GeorefForm {
-    azm::GridYX survey;     // Y, X of the survey point (metres, positive)
+    GridYX survey;          // Y, X of the survey point (metres, positive)
     double height = 0.0;    // of the survey point, Bpv (metres)
     bool estimate = false;  // Y, X and height estimated from the project's location
-    azm::CrsNames crs;
+    CrsNames crs;
     double cartoNorth = 90.0;  // k, by which the plan lies in the grid (read-only)
     double surveyX = 0.0;      // the survey point in project coordinates (metres)
     double surveyY = 0.0;
@@ -56,3 +58,5 @@ class GeorefDialog : public DG::ModalDialog,
     DG::CheckBox locationCheck;
     DG::LeftText locationText;
 };
+
+}  // namespace azm::glue

@@ -1,11 +1,20 @@
 // The two commands that change the project north, and what they share: the
 // location check, the place read, the report line and carrying a decision out.
+#include "Src/NorthCommands.hpp"
+
 #include <cmath>
 
-#include "Src/Glue.hpp"
+#include "Src/AddOnMain.hpp"
+#include "Src/NorthWriter.hpp"
+#include "Src/ProjectData.hpp"
+#include "Src/Report.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "north/Georeference.hpp"
 #include "palette/Palette.hpp"
+
+namespace azm::glue {
+
+using palette::RefreshPalette;
 
 namespace {
 
@@ -21,7 +30,7 @@ bool SameAngle(double a, double b) {
 // The project north in degrees, reduced as the decisions take it: a north
 // of 1e17 would otherwise turn nothing.
 double NorthDegOf(const API_PlaceInfo& place) {
-    return vexal::ReducedDeg(place.north / kDegToRad);
+    return vexal::ReducedDeg(place.north / vexal::kDegToRad);
 }
 
 // The north (degrees) the host holds now, NaN when it cannot be read.
@@ -66,6 +75,40 @@ void ReportCannotChange(GSErrCode refusal, bool interactive) {
                false);
 }
 
+// What a north command starts from: the place the host holds, the stored
+// state and the project north in degrees.
+struct Start {
+    API_PlaceInfo place{};
+    State st;
+    double north = 0.0;
+};
+
+// The steps both commands open with: may the location change, then the place
+// and the stored state. False when the command stops there; the user has
+// then heard why, and the palette shows afresh.
+bool Open(bool interactive, Start& start) {
+    const GSErrCode refusal = CanChange(interactive);
+    if (refusal != NoError) {
+        ReportCannotChange(refusal, interactive);
+        RefreshPalette();
+        return false;
+    }
+    if (!ReadPlace(start.place)) {
+        // With an alert, whoever asked. The palette's box may show a click
+        // that did not take.
+        Refuse(kPlaceUnreadable, true);
+        return false;
+    }
+    if (!LoadState(start.st)) {
+        // Taken for "no record", an unreadable record would turn true north
+        // on a second time.
+        Refuse(kStateUnreadable, interactive);
+        return false;
+    }
+    start.north = NorthDegOf(start.place);
+    return true;
+}
+
 }  // namespace
 
 GSErrCode CanChange(bool interactive) {
@@ -79,16 +122,7 @@ bool ReadPlace(API_PlaceInfo& place) {
     return ACAPI_GeoLocation_GetPlaceSets(&place) == NoError;
 }
 
-void Report(const std::string& text, bool alert) {
-    ACAPI_WriteReport(U(text), alert);
-}
-
-void Refuse(const std::string& line, bool alert) {
-    Report(kPrefix + line, alert);
-    RefreshPalette();
-}
-
-bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldState, bool interactive,
+bool Apply(const Step& step, double currentNorth, const State& oldState, bool interactive,
            bool planMoved) {
     if (!step.ok) {
         Report(kPrefix + step.message, interactive);
@@ -140,7 +174,7 @@ bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldStat
         return false;
     }
 
-    const azm::State& st = step.state;
+    const State& st = step.state;
     if (st.trueNorthOn) {
         Report(kPrefix + "skutečný sever " + azm::Deg(step.north) + " (kartografický " +
                    azm::Deg(st.cartoNorth) + " \u2212 meridiánová konvergence " +
@@ -158,56 +192,30 @@ bool Apply(const azm::Step& step, double currentNorth, const azm::State& oldStat
 }
 
 void Toggle(bool interactive) {
-    const GSErrCode refusal = CanChange(interactive);
-    if (refusal != NoError) {
-        ReportCannotChange(refusal, interactive);
-        RefreshPalette();
+    Start start;
+    if (!Open(interactive, start))
         return;
-    }
-    API_PlaceInfo place{};
-    if (!ReadPlace(place)) {
-        // The palette's box may show a click that did not take.
-        Refuse(kPlaceUnreadable, true);
-        return;
-    }
-    azm::State st;
-    if (!LoadState(st)) {
-        // Taken for "no record", an unreadable record would turn true north
-        // on a second time.
-        Refuse(kStateUnreadable, interactive);
-        return;
-    }
-    const double north = NorthDegOf(place);
-    const azm::Step step = azm::Toggle(st, north, place.latitude, place.longitude);
-    const bool applied = Apply(step, north, st, interactive);
+    const State& st = start.st;
+    const Step step = azm::Toggle(st, start.north, start.place.latitude, start.place.longitude);
+    const bool applied = Apply(step, start.north, st, interactive);
     // What the project now holds is known here; a read-back could fail.
-    const azm::State& held = applied ? step.state : st;
+    const State& held = applied ? step.state : st;
     UpdateMenuCheck(held);
     RefreshPalette(held);
 }
 
 void SetCartoNorth(double cartoNorth) {
-    const GSErrCode refusal = CanChange(true);
-    if (refusal != NoError) {
-        ReportCannotChange(refusal, true);
-        RefreshPalette();
+    Start start;
+    if (!Open(true, start))
         return;
-    }
-    API_PlaceInfo place{};
-    if (!ReadPlace(place)) {
-        Refuse(kNorthUnreadable, true);
-        return;
-    }
-    azm::State st;
-    if (!LoadState(st)) {
-        Refuse(kStateUnreadable, true);
-        return;
-    }
-    const double north = NorthDegOf(place);
+    const State& st = start.st;
     // The palette asks for the angle it already shows.
-    if (std::fabs(vexal::NormDeg(cartoNorth) - azm::ShownCartoNorth(st, north)) < kSameAngleDeg)
+    if (std::fabs(vexal::NormDeg(cartoNorth) - azm::ShownCartoNorth(st, start.north)) <
+        kSameAngleDeg)
         return;
-    const azm::Step step = azm::SetCarto(st, cartoNorth, place.latitude, place.longitude);
-    const bool applied = Apply(step, north, st, true, true);
+    const Step step = azm::SetCarto(st, cartoNorth, start.place.latitude, start.place.longitude);
+    const bool applied = Apply(step, start.north, st, true, true);
     RefreshPalette(applied ? step.state : st);
 }
+
+}  // namespace azm::glue

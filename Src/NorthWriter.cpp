@@ -2,11 +2,16 @@
 // point turns about the project origin with the north, and a 3D sun that the
 // host derives from place, date and time gets its angles for the new north,
 // while any other 3D sun gets back exactly what it had.
+#include "Src/NorthWriter.hpp"
+
 #include <cmath>
 
-#include "Src/Glue.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "north/Georeference.hpp"
+
+namespace azm::glue {
+
+using vexal::kDegToRad;
 
 namespace {
 
@@ -222,3 +227,5 @@ GSErrCode SetNorthDeg(double northDeg, double georefCartoNorth) {
         RestoreSun(snapshot, haveOldSun, oldAzimuth, oldAltitude);
     return err;
 }
+
+}  // namespace azm::glue

@@ -1,10 +1,18 @@
 // The add-on's two records in the project's add-on data store. Nothing is
 // cached: the store is the one source of truth, also after the host has
 // replaced the project data underneath (a project opened, Teamwork changes).
-#include <cstring>
+#include "Src/ProjectData.hpp"
 
-#include "Src/Glue.hpp"
+#include <cstring>
+#include <string>
+
+#include "kit/Kit.hpp"
+#include "kit/Text.hpp"
 #include "north/NorthRecord.hpp"
+
+namespace azm::glue {
+
+using vexal::U;
 
 namespace {
 
@@ -76,25 +84,25 @@ bool DeleteRecord(const char* name) {
 
 }  // namespace
 
-bool LoadState(azm::State& st) {
-    st = azm::State();
+bool LoadState(State& st) {
+    st = State();
     std::string text;
     const Read read = ReadRecord(kNorthRecord, text);
     if (read == Read::Text) {
-        azm::State stored;
+        State stored;
         if (azm::Deserialize(text, stored))
             st = stored;
     }
     return read != Read::Unreadable;
 }
 
-bool StoreState(const azm::State& st) {
+bool StoreState(const State& st) {
     if (!st.trueNorthOn)
         return DeleteRecord(kNorthRecord);
     return WriteRecord(kNorthRecord, azm::Serialize(st));
 }
 
-bool LoadViews(azm::ViewModeMap& views) {
+bool LoadViews(ViewModeMap& views) {
     views.clear();
     std::string text;
     const Read read = ReadRecord(kViewsRecord, text);
@@ -103,8 +111,10 @@ bool LoadViews(azm::ViewModeMap& views) {
     return read != Read::Unreadable;
 }
 
-bool StoreViews(const azm::ViewModeMap& views) {
+bool StoreViews(const ViewModeMap& views) {
     if (views.empty())
         return DeleteRecord(kViewsRecord);
     return WriteRecord(kViewsRecord, azm::SerializeViews(views));
 }
+
+}  // namespace azm::glue

@@ -2,13 +2,28 @@
 // remembered north mode when it is opened and when its window becomes current
 // again. A view-opened event names a navigator item, a window change only the
 // window; the database the window shows joins the two (DbKey, gViewByDb).
+#include "Src/ViewTracking.hpp"
+
 #include <string>
 #include <vector>
 
-#include "Src/Glue.hpp"
+#include "Src/AddOnMain.hpp"
+#include "Src/NorthCommands.hpp"
+#include "Src/ProjectData.hpp"
+#include "Src/Report.hpp"
+#include "kit/AzimoraResIDs.hpp"
 #include "palette/Palette.hpp"
 
+namespace azm::glue {
+
+using palette::RefreshPalette;
+
 namespace {
+
+// The tracker's own: the view open in the front window, and the view last
+// opened in each window, by DbKey.
+OpenView gView;
+std::map<std::string, OpenView> gViewByDb;
 
 const std::string kNotApplied =
     "sever podle zobrazení se nepodařilo použít, sever zůstal beze změny.";
@@ -19,12 +34,22 @@ std::string GuidText(const API_Guid& guid) {
     return APIGuidToString(guid).ToCStr().Get();
 }
 
+// Both records a view's mode is judged by: the line that says which could
+// not be read, or null when both were.
+const std::string* LoadRecords(State& st, ViewModeMap& views) {
+    if (!LoadState(st))
+        return &kStateUnreadable;
+    if (!LoadViews(views))
+        return &kViewsUnreadable;
+    return nullptr;
+}
+
 // Whether one of the views `ids` would have turned the north had the host
 // said which one it is; also when the records that tell cannot be read.
 bool ViewMightTurn(const std::vector<std::string>& ids) {
-    azm::State st;
-    azm::ViewModeMap views;
-    if (!LoadState(st) || !LoadViews(views))
+    State st;
+    ViewModeMap views;
+    if (LoadRecords(st, views) != nullptr)
         return true;
     for (const std::string& id : ids)
         if (azm::NeedsToggle(st, azm::ModeOf(views, id)))
@@ -38,14 +63,14 @@ bool ViewMightTurn(const std::vector<std::string>& ids) {
 std::string gTurnedForWindow;
 
 bool TrueNorthOn() {
-    azm::State st;
+    State st;
     return LoadState(st) && st.trueNorthOn;
 }
 
 // Whether the view keeps the north as it finds it; false also when the view
 // modes cannot be read.
 bool KeepsTheNorth(const std::string& id) {
-    azm::ViewModeMap views;
+    ViewModeMap views;
     return LoadViews(views) && azm::ModeOf(views, id) == azm::KeepNorth;
 }
 
@@ -74,6 +99,19 @@ void CurrentWindowChanged() {
 }
 
 }  // namespace
+
+const OpenView& CurrentView() {
+    return gView;
+}
+
+const std::map<std::string, OpenView>& ViewsByWindow() {
+    return gViewByDb;
+}
+
+void ForgetViews() {
+    gView = OpenView();
+    gViewByDb.clear();
+}
 
 std::string DbKey(const API_WindowInfo& window) {
     const std::string type = std::to_string(static_cast<Int32>(window.typeID));
@@ -129,9 +167,8 @@ GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 /*param*/) {
             RefreshPalette();
             break;
         case APINotify_Close:
-            vexal::SetMenuCheck(azm::res::kToggleMenu, false, azm::res::kMenuItem);
-            gView = OpenView();
-            gViewByDb.clear();
+            vexal::SetMenuCheck(res::kToggleMenu, false, res::kMenuItem);
+            ForgetViews();
             break;
         case APINotify_ChangeWindow:
             CurrentWindowChanged();
@@ -145,33 +182,25 @@ GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 /*param*/) {
 void ApplyViewMode() {
     if (gView.id.empty())
         return;
-    azm::State st;
-    if (!LoadState(st)) {
-        Report(kPrefix + kStateUnreadable, false);
-        return;
-    }
-    azm::ViewModeMap views;
-    if (!LoadViews(views)) {
-        Report(kPrefix + kViewsUnreadable, false);
+    State st;
+    ViewModeMap views;
+    if (const std::string* unreadable = LoadRecords(st, views)) {
+        Report(kPrefix + *unreadable, false);
         return;
     }
     if (azm::NeedsToggle(st, azm::ModeOf(views, gView.id)))
         Toggle(false);
 }
 
-void SetViewMode(azm::ViewMode mode) {
+void SetViewMode(ViewMode mode) {
     if (gView.id.empty())
         return;
     // Taken for an empty map, an unreadable record would be stored back with
     // this view alone; both records are read before anything is stored.
-    azm::ViewModeMap views;
-    if (!LoadViews(views)) {
-        Refuse(kViewsUnreadable, true);
-        return;
-    }
-    azm::State st;
-    if (!LoadState(st)) {
-        Refuse(kStateUnreadable, true);
+    State st;
+    ViewModeMap views;
+    if (const std::string* unreadable = LoadRecords(st, views)) {
+        Refuse(*unreadable, true);
         return;
     }
     azm::SetMode(views, gView.id, mode);
@@ -182,3 +211,5 @@ void SetViewMode(azm::ViewMode mode) {
     if (azm::NeedsToggle(st, mode))
         Toggle(true);
 }
+
+}  // namespace azm::glue

@@ -11,35 +11,36 @@
 #include <string>
 
 #include "AzimoraVersion.hpp"
-#include "Src/Glue.hpp"
+#include "Src/AddOnMain.hpp"
+#include "Src/NorthCommands.hpp"
+#include "Src/ProjectData.hpp"
+#include "Src/Report.hpp"
+#include "Src/ViewTracking.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/AzimoraResIDs.hpp"
+#include "kit/Text.hpp"
 #include "north/NorthState.hpp"
 #include "north/ViewModes.hpp"
 #include "palette/Clock.hpp"
 
-namespace azm {
-namespace palette {
+namespace azm::palette {
 
-namespace {
-NowSource gNowSource = nullptr;
-}  // namespace
-
-TimePoint Now() {
-    return gNowSource != nullptr ? gNowSource() : TimePoint(Clock::now());
-}
-
-void SetNowSource(NowSource source) {
-    gNowSource = source;
-}
-
-}  // namespace palette
-}  // namespace azm
+// The glue the palette reaches: the place and the records it shows, and the
+// commands through which alone it changes the north.
+using glue::CurrentView;
+using glue::LoadState;
+using glue::LoadViews;
+using glue::ReadPlace;
+using glue::Report;
+using glue::SetCartoNorth;
+using glue::SetViewMode;
+using glue::Toggle;
+using vexal::kDegToRad;
+using vexal::U;
 
 namespace {
 
-using azm::palette::TimePoint;
-using Item = azm::res::palette::Item;
+using Item = res::palette::Item;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::chrono::milliseconds kTypingPause(800);
@@ -348,12 +349,12 @@ void AzimoraPalette::Refresh(const azm::State* stored) {
     }
 
     updating = true;
-    if (!read || gView.id.empty()) {
+    if (!read || CurrentView().id.empty()) {
         viewText.SetText(U("Zobrazení otevři z Mapy pohledů."));
         viewModePopUp.SelectItem(1);
         viewModePopUp.Disable();
     } else {
-        GS::UniString name = gView.name;
+        GS::UniString name = CurrentView().name;
         if (CharacterCount(name) > kViewNameMax) {
             name = FirstCharacters(name, kViewNameMax - 1);
             name += U("…");
@@ -362,7 +363,7 @@ void AzimoraPalette::Refresh(const azm::State* stored) {
         // Modes that cannot be read leave the entry shown as it was.
         azm::ViewModeMap views;
         if (LoadViews(views))
-            viewModePopUp.SelectItem(static_cast<short>(azm::ModeOf(views, gView.id) + 1));
+            viewModePopUp.SelectItem(static_cast<short>(azm::ModeOf(views, CurrentView().id) + 1));
         viewModePopUp.Enable();
     }
     updating = false;
@@ -561,7 +562,7 @@ void RefreshPalette() {
         gPalette->Refresh();
 }
 
-void RefreshPalette(const azm::State& stored) {
+void RefreshPalette(const State& stored) {
     if (gPalette != nullptr && gPalette->IsVisible())
         gPalette->Refresh(&stored);
 }
@@ -613,3 +614,5 @@ GSErrCode PaletteControlCallBack(Int32, API_PaletteMessageID messageID, GS::IntP
     }
     return NoError;
 }
+
+}  // namespace azm::palette

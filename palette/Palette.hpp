@@ -6,8 +6,10 @@
 #include "kit/Kit.hpp"
 #include "north/NorthState.hpp"
 
+namespace azm::palette {
+
 // The palette's GUID, built during static initialisation in the main file
-// (Src/AddOnMain.cpp), before the view-tracking globals.
+// (Src/AddOnMain.cpp).
 extern const GS::Guid PaletteGuid;
 
 // The 32-bit reference id under which the palette is registered with the
@@ -27,7 +29,9 @@ void DestroyPalette();
 void RefreshPalette();
 // The same after a north command that knows the state the project now holds,
 // so that the check box shows it even when reading it back would fail.
-void RefreshPalette(const azm::State& stored);
+void RefreshPalette(const State& stored);
 // The palette command (azm::res::kPaletteMenu): closes a palette that is visible or
 // docked, otherwise shows it.
 void PaletteCommand();
+
+}  // namespace azm::palette

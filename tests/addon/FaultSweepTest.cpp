@@ -23,7 +23,13 @@
 #include <thread>
 #include <vector>
 
-#include "Src/Glue.hpp"
+#include "Src/AddOnMain.hpp"
+#include "Src/GeoreferenceCommand.hpp"
+#include "Src/NorthCommands.hpp"
+#include "Src/NorthWriter.hpp"
+#include "Src/ProjectData.hpp"
+#include "Src/Report.hpp"
+#include "Src/ViewTracking.hpp"
 #include "dgsim/Control.hpp"
 #include "kit/AzimoraResIDs.hpp"
 #include "north/Georeference.hpp"
@@ -35,6 +41,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using namespace azm::glue;
+using namespace azm::palette;
 
 constexpr double kPragueLat = 50.0875;
 constexpr double kPragueLon = 14.4214;
@@ -157,8 +165,7 @@ class Run {
     void Fresh() {
         host.Reset(false);
         dgsim::Reset();
-        gView = OpenView();
-        gViewByDb.clear();
+        ForgetViews();
         gNow = azm::palette::TimePoint(std::chrono::hours(100));
         azm::palette::SetNowSource(&FakeNow);
         host.AttachInProcess(sim::LinkedEntries(), AZM_RESOURCE_DIR);
@@ -510,8 +517,7 @@ class Run {
         if (!started) {
             // Archicad started again.
             host.Stop();
-            gView = OpenView();
-            gViewByDb.clear();
+            ForgetViews();
             host.AttachInProcess(sim::LinkedEntries(), AZM_RESOURCE_DIR);
             StartAddOn();
         }

@@ -12,11 +12,23 @@
 #include <utility>
 #include <vector>
 
-#include "Src/Glue.hpp"
+#include "Src/AddOnMain.hpp"
+#include "Src/GeoreferenceCommand.hpp"
+#include "Src/NorthCommands.hpp"
+#include "Src/NorthWriter.hpp"
+#include "Src/ProjectData.hpp"
+#include "Src/Report.hpp"
+#include "Src/ViewTracking.hpp"
+#include "kit/AzimoraResIDs.hpp"
+#include "kit/Text.hpp"
 #include "sim/Host.hpp"
 #include "sim/InProcess.hpp"
 
 namespace azmtest {
+
+using namespace azm::glue;
+using vexal::U;
+using vexal::Utf8;
 
 constexpr double kPragueLat = 50.0875;
 constexpr double kPragueLon = 14.4214;
@@ -73,9 +85,8 @@ class AttachedAddOn : public ::testing::Test {
 
     void SetUp() override {
         host.Reset();
-        // A fresh load: the main file's statics start empty.
-        gView = OpenView();
-        gViewByDb.clear();
+        // A fresh load: no view known.
+        ForgetViews();
         host.AttachInProcess(AddOnEntries(), AZM_ADDON_DIR);
     }
 

@@ -78,8 +78,7 @@ TEST_F(LifeCycle, NotificationsThatCannotBeCaughtAreToldOnce) {
                                  "ACAPI_Notification_CatchViewEvent"};
     for (const char* call : calls) {
         host.Reset();
-        gView = OpenView();
-        gViewByDb.clear();
+        ForgetViews();
         host.AttachInProcess(AddOnEntries(), AZM_ADDON_DIR);
         host.Fail(call, APIERR_GENERAL, true);
         ASSERT_EQ(host.Start().initializeResult, NoError) << call;

@@ -370,7 +370,7 @@ const CartoCase kCartoCases[] = {
      false,
      PlaceUnreadable,
      100.0,
-     {{kNorthUnreadable, true}},
+     {{kPlaceUnreadable, true}},
      90.0,
      std::nullopt},
     {"CanChangeFails",

@@ -21,7 +21,7 @@ class ViewTracking : public AddOnTest {
         ADD_FAILURE() << "no view " << name;
         return {};
     }
-    std::string OpenName() const { return gView.name.ToCStr().Get(); }
+    std::string OpenName() const { return CurrentView().name.ToCStr().Get(); }
     // The view record as the add-on reads it.
     azm::ViewModeMap StoredModes() const {
         azm::ViewModeMap views;
@@ -40,7 +40,7 @@ TEST_F(ViewTracking, OpeningATrueNorthViewSwitchesOnce) {
     EXPECT_EQ(Said(), (Lines{{kOnPraha, false}}));
     EXPECT_TRUE(TrueNorthNow());
     EXPECT_TRUE(MenuChecked());
-    EXPECT_EQ(gView.id, Guid("Situace"));
+    EXPECT_EQ(CurrentView().id, Guid("Situace"));
     EXPECT_EQ(OpenName(), "Situace");
 
     host.ClearReports();
@@ -56,7 +56,7 @@ TEST_F(ViewTracking, ViewsWithoutAModeLeaveTheNorthButBecomeTheOpenView) {
     for (const char* name : {"Půdorys", "Řez"}) {
         ASSERT_TRUE(host.OpenView(name));
         EXPECT_EQ(OpenName(), name);
-        EXPECT_EQ(gView.id, Guid(name));
+        EXPECT_EQ(CurrentView().id, Guid(name));
         EXPECT_TRUE(CartoNorthNow());
     }
     EXPECT_TRUE(Said().empty());
@@ -111,7 +111,7 @@ TEST_F(ViewTracking, TheLaterViewOnADatabaseOwnsItsWindow) {
 
     // A window not opened from the View Map: no view, north left alone.
     host.ActivateOtherWindow();
-    EXPECT_TRUE(gView.id.empty());
+    EXPECT_TRUE(CurrentView().id.empty());
     EXPECT_TRUE(CartoNorthNow());
 
     // Back on the floor plan's window, by whichever of its views: the later.
@@ -132,8 +132,8 @@ TEST_F(ViewTracking, ClosingTheProjectForgetsEveryView) {
     // goes at once, though the store still says true north.
     host.SendProjectEvent(APINotify_Close);
     EXPECT_FALSE(MenuChecked());
-    EXPECT_TRUE(gView.id.empty());
-    EXPECT_TRUE(gViewByDb.empty());
+    EXPECT_TRUE(CurrentView().id.empty());
+    EXPECT_TRUE(ViewsByWindow().empty());
 
     // No view is known until one is opened again: its window coming back to
     // the front applies nothing, though its mode now asks for the other north.
@@ -141,7 +141,7 @@ TEST_F(ViewTracking, ClosingTheProjectForgetsEveryView) {
     host.ClearReports();
     host.ActivateOtherWindow();
     ASSERT_TRUE(host.ActivateWindow("Situace"));
-    EXPECT_TRUE(gView.id.empty());
+    EXPECT_TRUE(CurrentView().id.empty());
     EXPECT_TRUE(TrueNorthNow());
     EXPECT_TRUE(Said().empty());
     ASSERT_TRUE(host.OpenView("Situace"));
@@ -149,14 +149,14 @@ TEST_F(ViewTracking, ClosingTheProjectForgetsEveryView) {
 
     host.CloseProject();
     EXPECT_FALSE(MenuChecked());
-    EXPECT_TRUE(gView.id.empty());
-    EXPECT_TRUE(gViewByDb.empty());
+    EXPECT_TRUE(CurrentView().id.empty());
+    EXPECT_TRUE(ViewsByWindow().empty());
 }
 
 TEST_F(ViewTracking, ProjectEventsBringTheMarkInLineAndKeepTheView) {
     host.AddView("Situace");
     ASSERT_TRUE(host.OpenView("Situace"));
-    const std::string id = gView.id;
+    const std::string id = CurrentView().id;
     for (const auto event :
          {APINotify_New, APINotify_NewAndReset, APINotify_Open, APINotify_ReceiveChanges}) {
         host.PutRecord(kNorthRecord, AddOnRecord("AZM2 1 7.8331000000 90.0000000000"));
@@ -165,7 +165,7 @@ TEST_F(ViewTracking, ProjectEventsBringTheMarkInLineAndKeepTheView) {
         host.RemoveRecord(kNorthRecord);
         host.SendProjectEvent(event);
         EXPECT_FALSE(MenuChecked()) << event;
-        EXPECT_EQ(gView.id, id) << event;
+        EXPECT_EQ(CurrentView().id, id) << event;
     }
     // Events outside the add-on's interest change nothing.
     host.PutRecord(kNorthRecord, AddOnRecord("AZM2 1 7.8331000000 90.0000000000"));
@@ -215,7 +215,7 @@ TEST_F(ViewTracking, IgnoresEventsItCannotResolve) {
     for (const auto& e : events) {
         e.send();
         EXPECT_EQ(OpenName(), "Detail");
-        EXPECT_EQ(gViewByDb.size(), 1u);
+        EXPECT_EQ(ViewsByWindow().size(), 1u);
         EXPECT_TRUE(CartoNorthNow());
         EXPECT_EQ(Said(), e.said);
         host.ClearReports();
@@ -281,11 +281,11 @@ TEST_F(ViewTracking, SetViewModeRefusesWhatItCannotReadOrStore) {
         std::function<void()> arrange;
         std::string said;
     } const cases[] = {
-        {"views unreadable", [&] { host.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, true); },
+        {"views unreadable", [&] { host.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, true, 2); },
          kViewsUnreadable},
         {"views with a null handle", [&] { host.SetQuirk(sim::Quirk::NullHandle, true); },
          kViewsUnreadable},
-        {"state unreadable", [&] { host.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, true, 2); },
+        {"state unreadable", [&] { host.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, true); },
          kStateUnreadable},
         {"store refused", [&] { host.Fail("ACAPI_ModulData_Store"); }, notStored},
         {"no handle", [&] { host.Fail("BMAllocateHandle"); }, notStored},

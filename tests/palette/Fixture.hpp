@@ -13,15 +13,26 @@
 #include <utility>
 #include <vector>
 
-#include "Src/Glue.hpp"
+#include "Src/AddOnMain.hpp"
+#include "Src/GeoreferenceCommand.hpp"
+#include "Src/NorthCommands.hpp"
+#include "Src/NorthWriter.hpp"
+#include "Src/ProjectData.hpp"
+#include "Src/Report.hpp"
+#include "Src/ViewTracking.hpp"
 #include "dgsim/Control.hpp"
 #include "kit/AzimoraResIDs.hpp"
+#include "kit/Text.hpp"
 #include "palette/Clock.hpp"
 #include "palette/Palette.hpp"
 #include "sim/Host.hpp"
 #include "sim/InProcess.hpp"
 
 namespace paltest {
+
+using namespace azm::glue;
+using namespace azm::palette;
+using vexal::U;
 
 using namespace std::chrono_literals;
 
@@ -50,8 +61,7 @@ class PaletteTest : public ::testing::Test {
     void SetUp() override {
         host.Reset(false);
         dgsim::Reset();
-        gView = OpenView();
-        gViewByDb.clear();
+        ForgetViews();
         gNow = azm::palette::TimePoint(std::chrono::hours(100));
         azm::palette::SetNowSource(&FakeNow);
         host.AttachInProcess(sim::LinkedEntries(), Resources());

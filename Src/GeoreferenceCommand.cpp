@@ -1,11 +1,22 @@
 // The georeference command: the project's map conversion for IFC in S-JTSK
 // from the survey point's coordinates, written with the project's
 // geo-location and judged by reading it back.
+#include "Src/GeoreferenceCommand.hpp"
+
 #include <cmath>
+#include <string>
 
 #include "Src/GeoreferenceDialog.hpp"
-#include "Src/Glue.hpp"
+#include "Src/NorthCommands.hpp"
+#include "Src/ProjectData.hpp"
+#include "Src/Report.hpp"
 #include "geodesy/NorthAngles.hpp"
+#include "kit/Text.hpp"
+
+namespace azm::glue {
+
+using vexal::U;
+using vexal::Utf8;
 
 namespace {
 
@@ -22,10 +33,10 @@ std::string TextOr(const GS::UniString& stored, const std::string& fallback) {
 // are taken to describe the project origin and carried from it to the survey
 // point; the survey point's height likewise is the location's altitude plus
 // its z.
-GeorefForm FormFor(const API_GeoLocation& geo, const azm::State& st) {
+GeorefForm FormFor(const API_GeoLocation& geo, const State& st) {
     GeorefForm form;
     const API_GeoReferenceData& ref = geo.geoReferenceData;
-    form.cartoNorth = azm::GridCartoNorth(st, geo.placeInfo.north / kDegToRad);
+    form.cartoNorth = azm::GridCartoNorth(st, geo.placeInfo.north / vexal::kDegToRad);
     form.surveyX = geo.surveyPointPosition.x;
     form.surveyY = geo.surveyPointPosition.y;
     const azm::CrsNames sjtsk = azm::SjtskCrs();
@@ -164,7 +175,7 @@ void GeoreferenceCommand() {
     }
     // The form's grid rotation comes from the stored state; one that cannot
     // be read would show the rotation of a state the project may not have.
-    azm::State stored;
+    State stored;
     if (!LoadState(stored)) {
         Report(kPrefix +
                    "stav doplňku se nepodařilo přečíst z projektu, georeference zůstala beze "
@@ -190,3 +201,5 @@ void GeoreferenceCommand() {
     if (accepted)
         WriteGeoreference(form);
 }
+
+}  // namespace azm::glue

@@ -1,0 +1,37 @@
+// The north writer: the project north with the survey point, the
+// georeference's axis and the 3D sun kept in step with it.
+#pragma once
+
+#include <limits>
+
+#include "kit/Kit.hpp"
+
+namespace azm::glue {
+
+// No new cartographic north for the georeference: its x axis stays.
+constexpr double kKeepGeoref = std::numeric_limits<double>::quiet_NaN();
+// Sets the project north (degrees), turns the survey point with it and keeps
+// the 3D sun; the host's error code of the north write, 0 on success. With a
+// finite `georefCartoNorth`, a georeference that the project holds gets its
+// x axis for that cartographic north in the same write.
+GSErrCode SetNorthDeg(double northDeg, double georefCartoNorth = kKeepGeoref);
+// Gives a georeference that the project holds the x axis of cartographic
+// north `cartoNorth`, without touching the north: for a new cartographic
+// north that leaves the project north where it is. Refused leaves the
+// georeference as it was.
+enum class GeorefTurn { Done, Unreadable, Refused };
+GeorefTurn SetGeorefAxis(double cartoNorth);
+// The north, the survey point and the georeference's axis, without the sun.
+GSErrCode SetNorthDegPlace(double northDeg, double georefCartoNorth = kKeepGeoref);
+// The sun's azimuth and altitude (radians) for the project's place and north
+// at the moment held in `sun`; false (outputs untouched) when the host cannot
+// tell.
+bool CalcSun(const API_SunAngleSettings& sun, double& azimuth, double& altitude);
+// Brings the 3D sun back after the north changed; `before` is the projection
+// as it was, `haveOldSun` says whether the two angles are CalcSun's result
+// for its sun at the old north.
+void RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldAzimuth,
+                double oldAltitude);
+bool SameSun(const API_SunAngleSettings& a, const API_SunAngleSettings& b);
+
+}  // namespace azm::glue
