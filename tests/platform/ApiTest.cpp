@@ -196,6 +196,134 @@ TEST_F(Api, AReservedLocationCannotBeChanged) {
     EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&interactive), NoError);
 }
 
+TEST_F(Api, TheSurveyPointsLockKeepsTheNorthAndItsPlanPositionOnly) {
+    bool locked = false;
+    EXPECT_EQ(ACAPI_SurveyPoint_IsSurveyPointLocked(&locked), APIERR_NOPLAN);
+    host.NewProject(50.0875, 14.4214, 90);
+    host.SetSurveyPoint(125.5, -48.25, 0);
+    EXPECT_EQ(ACAPI_SurveyPoint_IsSurveyPointLocked(nullptr), APIERR_BADPARS);
+    EXPECT_EQ(ACAPI_SurveyPoint_SetSurveyPointLocked(nullptr), APIERR_BADPARS);
+    bool lock = true;
+    ASSERT_EQ(ACAPI_SurveyPoint_SetSurveyPointLocked(&lock), NoError);
+    ASSERT_EQ(ACAPI_SurveyPoint_IsSurveyPointLocked(&locked), NoError);
+    EXPECT_TRUE(locked);
+    EXPECT_TRUE(host.SurveyLocked());
+
+    struct Case {
+        const char* what;
+        void (*change)(API_GeoLocation&);
+        GSErrCode want;
+    };
+    const std::vector<Case> writes = {
+        {"the north", [](API_GeoLocation& g) { g.placeInfo.north += 0.1; }, APIERR_NOTEDITABLE},
+        {"the survey point's x", [](API_GeoLocation& g) { g.surveyPointPosition.x += 1; },
+         APIERR_NOTEDITABLE},
+        {"its y", [](API_GeoLocation& g) { g.surveyPointPosition.y += 1; }, APIERR_NOTEDITABLE},
+        {"its height", [](API_GeoLocation& g) { g.surveyPointPosition.z += 1; }, NoError},
+        {"the latitude", [](API_GeoLocation& g) { g.placeInfo.latitude += 0.01; }, NoError},
+        {"the georeference", [](API_GeoLocation& g) { g.geoReferenceData.eastings = -743109.0; },
+         NoError},
+    };
+    for (const Case& c : writes) {
+        const API_GeoLocation before = host.GeoLocation();
+        API_GeoLocation geo = before;
+        c.change(geo);
+        EXPECT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), c.want) << c.what;
+        const API_GeoLocation after = host.GeoLocation();
+        if (c.want != NoError) {  // nothing of a refused write is taken
+            EXPECT_EQ(after.placeInfo.north, before.placeInfo.north) << c.what;
+            EXPECT_EQ(after.surveyPointPosition.x, before.surveyPointPosition.x) << c.what;
+            EXPECT_EQ(after.surveyPointPosition.z, before.surveyPointPosition.z) << c.what;
+        }
+    }
+    API_PlaceInfo place = host.Place();
+    place.north = 80 * kDeg;
+    EXPECT_EQ(ACAPI_GeoLocation_ChangePlaceSets(&place), APIERR_NOTEDITABLE);
+    EXPECT_DOUBLE_EQ(host.NorthDeg(), 90);
+    place = host.Place();
+    place.longitude += 0.01;
+    EXPECT_EQ(ACAPI_GeoLocation_ChangePlaceSets(&place), NoError);
+    // The reservation alone answers this one.
+    bool withDialog = false;
+    EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&withDialog), NoError);
+
+    lock = false;
+    ASSERT_EQ(ACAPI_SurveyPoint_SetSurveyPointLocked(&lock), NoError);
+    API_GeoLocation geo = host.GeoLocation();
+    geo.placeInfo.north = 80 * kDeg;
+    EXPECT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
+    EXPECT_DOUBLE_EQ(host.NorthDeg(), 80);
+}
+
+TEST_F(Api, TheProjectLocationsLockableSetInTeamwork) {
+    const API_Guid none = ACAPI_Teamwork_FindLockableObjectSet("Favorites");
+    EXPECT_EQ(none, APINULLGuid);
+    const API_Guid set = ACAPI_Teamwork_FindLockableObjectSet("GeoLocation");
+    EXPECT_NE(set, APINULLGuid);
+    EXPECT_EQ(ACAPI_Teamwork_ReserveLockable(set), APIERR_NOPLAN);
+
+    struct Case {
+        const char* what;
+        const char* holder;  // null: a solo project
+        bool right, server;
+        API_LockableStatus status;
+        const char* conflict;  // the member named by the conflicts, or null
+        GSErrCode reserve, release;
+        bool writableAfter;  // after the reservation
+    };
+    const std::vector<Case> cases = {
+        {"solo", nullptr, true, true, APILockableStatus_NotExist, nullptr, APIERR_NOTEAMWORKPROJECT,
+         APIERR_NOTEAMWORKPROJECT, true},
+        {"free", "nobody", true, true, APILockableStatus_Free, nullptr, NoError, NoError, true},
+        {"reserved by this user", "me", true, true, APILockableStatus_Editable, nullptr, NoError,
+         NoError, true},
+        {"held by a member", "Jana Dvořáková", true, true, APILockableStatus_Locked,
+         "Jana Dvořáková", APIERR_SERVICEFAILED, APIERR_SERVICEFAILED, false},
+        {"no right", "nobody", false, true, APILockableStatus_Free, nullptr, APIERR_SERVICEFAILED,
+         APIERR_SERVICEFAILED, false},
+        {"server not available", "nobody", true, false, APILockableStatus_NotAvailable, nullptr,
+         APIERR_SERVICEFAILED, APIERR_SERVICEFAILED, false},
+        // Still editable offline, but not to be released until back online.
+        {"reserved, then offline", "me", true, false, APILockableStatus_Editable, nullptr, NoError,
+         APIERR_SERVICEFAILED, true},
+    };
+    for (const Case& c : cases) {
+        host.NewProject(50.0875, 14.4214, 90);
+        if (c.holder != nullptr) {
+            ASSERT_TRUE(host.SetLocationHolder(c.holder)) << c.what;
+            host.SetModifyRight(c.right);
+            host.SetServerAvailable(c.server);
+        }
+        EXPECT_EQ(ACAPI_Teamwork_HasConnection(), c.holder != nullptr) << c.what;
+        EXPECT_EQ(ACAPI_Teamwork_HasDeleteModifyRight(set), c.right) << c.what;
+        GS::PagedArray<short> conflicts;
+        EXPECT_EQ(ACAPI_Teamwork_GetLockableStatus(set, &conflicts), c.status) << c.what;
+        EXPECT_EQ(ACAPI_Teamwork_GetLockableStatus(none), APILockableStatus_NotExist) << c.what;
+        ASSERT_EQ(conflicts.GetSize(), c.conflict != nullptr ? 1u : 0u) << c.what;
+        if (c.conflict != nullptr) {
+            GS::UniString name;
+            ASSERT_EQ(ACAPI_Teamwork_GetUsernameFromId(conflicts[0], &name), NoError);
+            EXPECT_EQ(name.ToUtf8(), c.conflict);
+        }
+        EXPECT_EQ(ACAPI_Teamwork_ReserveLockable(none),
+                  c.holder ? APIERR_BADID : APIERR_NOTEAMWORKPROJECT)
+            << c.what;
+        EXPECT_EQ(ACAPI_Teamwork_ReserveLockable(set, nullptr, false), c.reserve) << c.what;
+        API_GeoLocation geo = host.GeoLocation();
+        geo.placeInfo.north = 80 * kDeg;
+        EXPECT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo) == NoError, c.writableAfter) << c.what;
+        bool withDialog = false;
+        EXPECT_EQ(ACAPI_GeoLocation_CanChangePlaceSets(&withDialog) == NoError, c.writableAfter)
+            << c.what;
+        EXPECT_EQ(ACAPI_Teamwork_ReleaseLockable(set, false), c.release) << c.what;
+        if (c.holder != nullptr && c.release == NoError) {  // released: no longer editable
+            EXPECT_EQ(ACAPI_Teamwork_GetLockableStatus(set), APILockableStatus_Free) << c.what;
+            EXPECT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), APIERR_NOTEDITABLE) << c.what;
+        }
+        EXPECT_TRUE(host.HostMessages().empty()) << c.what;  // no dialogs were asked for
+    }
+}
+
 TEST_F(Api, ASunOfMode1FollowsTheNorthAndTheHostDerivesIt) {
     host.NewProject(50.0875, 14.4214, 90);
     const API_SunAngleSettings before = sim::SunOf(host.Projection());

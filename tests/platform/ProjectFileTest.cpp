@@ -183,6 +183,59 @@ TEST_F(ProjectFile, TheSamplesAreWhatTheySay) {
     EXPECT_EQ(host.Place().north, 90 * kDeg);
 }
 
+TEST_F(ProjectFile, TheSurveyPointsLockAndTheTeamGoWithTheProject) {
+    struct Case {
+        const char* what;
+        bool locked;
+        const char* holder;  // SetLocationHolder's word, or null for a solo project
+        bool right, server;
+        double serverNorthDeg;
+    };
+    const std::vector<Case> cases = {
+        {"solo, unlocked", false, nullptr, true, true, std::nan("")},
+        {"solo, locked", true, nullptr, true, true, std::nan("")},
+        {"held by this user", true, "me", true, true, std::nan("")},
+        {"free, with a north on the server", false, "nobody", true, true, 84.5},
+        {"held by a member", false, "Tomáš Král", false, false, std::nan("")},
+    };
+    for (const Case& c : cases) {
+        host.NewProject(50.0875, 14.4214, 90);
+        host.SetSurveyLocked(c.locked);
+        if (c.holder != nullptr) {
+            ASSERT_TRUE(host.SetLocationHolder(c.holder)) << c.what;
+            host.SetModifyRight(c.right);
+            host.SetServerAvailable(c.server);
+            host.SetServerNorthDeg(c.serverNorthDeg);
+        }
+        const sim::Host::TeamworkState before = host.Teamwork();
+        std::string error;
+        ASSERT_TRUE(host.SaveProject(Temp("team.json"), &error)) << error;
+        host.Reset(false);
+        ASSERT_TRUE(host.OpenProject(Temp("team.json"), &error)) << error;
+        EXPECT_EQ(host.SurveyLocked(), c.locked) << c.what;
+        const sim::Host::TeamworkState after = host.Teamwork();
+        EXPECT_EQ(after.shared, c.holder != nullptr) << c.what;
+        EXPECT_EQ(after.holder, before.holder) << c.what;
+        EXPECT_EQ(after.holderName, before.holderName) << c.what;
+        EXPECT_EQ(after.modifyRight, before.modifyRight) << c.what;
+        EXPECT_EQ(after.serverAvailable, before.serverAvailable) << c.what;
+        // The server's north arrives with the next reservation, not before.
+        EXPECT_DOUBLE_EQ(host.NorthDeg(), 90.0) << c.what;
+        if (std::isfinite(c.serverNorthDeg)) {
+            ASSERT_EQ(
+                ACAPI_Teamwork_ReserveLockable(ACAPI_Teamwork_FindLockableObjectSet("GeoLocation")),
+                NoError);
+            EXPECT_NEAR(host.NorthDeg(), c.serverNorthDeg, 1e-12) << c.what;
+        }
+    }
+    // The older flag still reads as another member's reservation.
+    Write(Temp("old.json"), "{\"azimoraProject\": 1, \"reservedByOther\": true}");
+    std::string error;
+    ASSERT_TRUE(host.OpenProject(Temp("old.json"), &error)) << error;
+    EXPECT_TRUE(host.Teamwork().shared);
+    EXPECT_EQ(host.Teamwork().holder, sim::Host::Holder::OtherMember);
+}
+
 TEST_F(ProjectFile, ABrokenFileIsRefusedWithWhatIsWrongAndTheOpenProjectStays) {
     host.NewProject(48.7208, 21.2578, 90);
     host.PutRecord("keep", {1, 0, "still here"});
@@ -229,6 +282,11 @@ TEST_F(ProjectFile, ABrokenFileIsRefusedWithWhatIsWrongAndTheOpenProjectStays) {
          "\"sun3D.date[0]\" is 70000, beyond 0 to 65535"},
         {"flag", "{\"azimoraProject\": 1, \"reservedByOther\": 1}",
          "\"reservedByOther\" must be true or false, not 1"},
+        {"holder", "{\"azimoraProject\": 1, \"teamwork\": {\"holder\": \"Eva\"}}",
+         "\"teamwork.holder\" \"Eva\" is no member of the team (\"me\", \"other\", \"\" or a "
+         "member's name)"},
+        {"locked", "{\"azimoraProject\": 1, \"surveyPointLocked\": \"yes\"}",
+         "\"surveyPointLocked\" must be true or false, not a string"},
         {"survey", "{\"azimoraProject\": 1, \"surveyPoint\": [1, 2]}",
          "\"surveyPoint\" must be [x, y, z]"},
         {"badguid", "{\"azimoraProject\": 1, \"views\": [{\"name\": \"A\", \"guid\": \"nope\"}]}",

@@ -352,9 +352,11 @@ ModalDialog::ModalResponse ModalDialog::GetResult() const {
     return GetWindow() != nullptr && GetWindow()->response == Accept ? Accept : Cancel;
 }
 
-AlertResponse InformationAlert(const GS::UniString& largeText, const GS::UniString& smallText,
-                               const GS::UniString& button1Text, const GS::UniString& button2Text,
-                               const GS::UniString& button3Text) {
+namespace {
+
+AlertResponse ShowAlert(const GS::UniString& largeText, const GS::UniString& smallText,
+                        const GS::UniString& button1Text, const GS::UniString& button2Text,
+                        const GS::UniString& button3Text) {
     dgsim::ModalRecord shown;
     shown.alert = true;
     shown.title = Utf8(largeText);
@@ -369,6 +371,22 @@ AlertResponse InformationAlert(const GS::UniString& largeText, const GS::UniStri
         result = answer.front();
     SetModalResult(index, result);
     return AlertResponse(result);
+}
+
+}  // namespace
+
+AlertResponse InformationAlert(const GS::UniString& largeText, const GS::UniString& smallText,
+                               const GS::UniString& button1Text, const GS::UniString& button2Text,
+                               const GS::UniString& button3Text) {
+    return ShowAlert(largeText, smallText, button1Text, button2Text, button3Text);
+}
+
+// The kit's warning alert (DGAlert's DG_WARNING, as Environment_Control asks
+// whether to unlock the survey point): the same modal, another icon.
+AlertResponse WarningAlert(const GS::UniString& largeText, const GS::UniString& smallText,
+                           const GS::UniString& button1Text, const GS::UniString& button2Text,
+                           const GS::UniString& button3Text) {
+    return ShowAlert(largeText, smallText, button1Text, button2Text, button3Text);
 }
 
 }  // namespace DG

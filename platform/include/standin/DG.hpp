@@ -408,6 +408,11 @@ DG_DLL_EXPORT AlertResponse InformationAlert(const GS::UniString& largeText,
                                              const GS::UniString& button1Text,
                                              const GS::UniString& button2Text = GS::UniString(),
                                              const GS::UniString& button3Text = GS::UniString());
+DG_DLL_EXPORT AlertResponse WarningAlert(const GS::UniString& largeText,
+                                         const GS::UniString& smallText,
+                                         const GS::UniString& button1Text,
+                                         const GS::UniString& button2Text = GS::UniString(),
+                                         const GS::UniString& button3Text = GS::UniString());
 
 // -------------------------------------------------------------------- items
 

@@ -103,7 +103,7 @@ void Host::SetReserved(bool reservedByOther) {
         return;
     // Another member's reservation makes the project a shared one; taken
     // back, the location is this user's to change again.
-    Teamwork& tw = impl->project->teamwork;
+    sim::Teamwork& tw = impl->project->teamwork;
     if (reservedByOther) {
         tw.shared = true;
         tw.holder = kOtherMember;

@@ -129,6 +129,32 @@ class Host {
     void SetSurveyPoint(double x, double y, double z);
     std::string ProjectName() const;
 
+    // ---- the survey point's lock and the project's team (Teamwork.cpp)
+    // The user locks or unlocks the survey point in the host.
+    void SetSurveyLocked(bool locked);
+    bool SurveyLocked() const;
+    // Who holds the Project Location in a shared project.
+    enum class Holder { Nobody, ThisUser, OtherMember };
+    struct TeamworkState {
+        bool shared = false;
+        Holder holder = Holder::Nobody;
+        std::string holderName;  // the member's name, empty for nobody
+        bool modifyRight = true;
+        bool serverAvailable = true;
+    };
+    TeamworkState Teamwork() const;
+    // A solo project (false), or a shared one whose location nobody holds.
+    void SetShared(bool shared);
+    // Makes the project a shared one. `member`: "me", "nobody", or a
+    // member's name (TeamMemberNames); false for anyone else.
+    bool SetLocationHolder(const std::string& member);
+    void SetModifyRight(bool right);
+    void SetServerAvailable(bool available);
+    // A north another member left on the server; the next reservation
+    // brings it (NaN: none).
+    void SetServerNorthDeg(double northDeg);
+    static std::vector<std::string> TeamMemberNames();
+
     // ---- the 3D sun (Sun.cpp)
     API_3DProjectionInfo Projection() const;
     void SetSunMode(Int32 mode);
