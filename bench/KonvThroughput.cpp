@@ -3,9 +3,14 @@
 // same 100 000 points, in one run: whole runs of both programs from a file
 // to /dev/null, the fastest of several (the one least disturbed by other work
 // on the machine), and the ratio of their throughputs, for WGS 84 (the
-// default) and for --bessel. A benchmark, not a test: it asserts nothing.
+// default) and for --bessel, on all the cores the bench may use and again on
+// two of them (the tool converts on several threads; the PROJ filter has
+// one). Then the tool's peak memory on 10^5 and on 10^6 points, which stays
+// flat as it streams. A benchmark, not a test: it asserts nothing.
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,8 +29,10 @@ namespace {
 constexpr int kPoints = 100000;
 
 // Seconds of one run of `args` with `input` on stdin and stdout to
-// /dev/null, or a negative value if it did not exit with 0.
-double TimeRun(const std::vector<std::string>& args, const std::string& input) {
+// /dev/null, or a negative value if it did not exit with 0; `peakKiB` gets
+// its largest resident size.
+double TimeRun(const std::vector<std::string>& args, const std::string& input,
+               long* peakKiB = nullptr) {
     std::vector<char*> argv;
     for (const auto& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -44,7 +51,11 @@ double TimeRun(const std::vector<std::string>& args, const std::string& input) {
         return -1.0;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (peakKiB != nullptr) {
+        *peakKiB = usage.ru_maxrss;
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
@@ -61,6 +72,48 @@ struct Times {
     }
 };
 
+// Positions spread over the area in which the add-on turns the north, in
+// both countries, written as a surveyor's file would have them.
+bool WritePoints(const std::string& path, int count) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) {
+        std::perror(path.c_str());
+        return false;
+    }
+    unsigned long long state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    for (int i = 0; i < count; ++i) {
+        const double lat = 47.7 + 3.4 * next();
+        const double lon = 12.0 + 10.6 * next();
+        std::fprintf(f, "%.6f,%.6f\n", lat, lon);
+    }
+    return std::fclose(f) == 0;
+}
+
+// The first two of the cores this process may use, for it and its children.
+bool PinToTwoCores() {
+    cpu_set_t allowed, two;
+    CPU_ZERO(&two);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) {
+        return false;
+    }
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    }
+    return sched_setaffinity(0, sizeof two, &two) == 0;
+}
+
+int Cores() {
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,29 +126,14 @@ int main(int argc, char** argv) {
                              "/azm-konv-bench-" + std::to_string(getpid());
     const std::string points = base + ".csv", empty = base + ".empty";
 
-    // Positions spread over the area in which the add-on turns the north, in
-    // both countries, written as a surveyor's file would have them.
+    const std::string big = base + ".big.csv";
     {
-        FILE* f = std::fopen(points.c_str(), "w");
         FILE* e = std::fopen(empty.c_str(), "w");
-        if (f == nullptr || e == nullptr) {
+        if (e == nullptr || std::fclose(e) != 0 || !WritePoints(points, kPoints)) {
             std::perror(base.c_str());
             return 1;
         }
-        unsigned long long state = 12345;
-        const auto next = [&state] {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            return static_cast<double>(state >> 11) / 9007199254740992.0;
-        };
-        for (int i = 0; i < kPoints; ++i) {
-            const double lat = 47.7 + 3.4 * next();
-            const double lon = 12.0 + 10.6 * next();
-            std::fprintf(f, "%.6f,%.6f\n", lat, lon);
-        }
-        std::fclose(f);
-        std::fclose(e);
     }
-
     struct Mode {
         const char* name;
         std::vector<std::string> konv, proj;
@@ -110,43 +148,82 @@ int main(int argc, char** argv) {
          {}},
     };
     bool failed = false;
-    // Interleaved, so that a slow spell of the machine falls on both.
-    for (int r = 0; r < repetitions && !failed; ++r) {
-        for (Mode& m : modes) {
-            for (auto [args, times] : {std::pair{&m.konv, &m.konvTimes}, {&m.proj, &m.projTimes}}) {
-                const double full = TimeRun(*args, points), none = TimeRun(*args, empty);
-                failed = failed || full < 0.0 || none < 0.0;
-                times->full.push_back(full);
-                times->empty.push_back(none);
+    const auto measure = [&](std::vector<Mode>& ms) {
+        // Interleaved, so that a slow spell of the machine falls on both.
+        for (int r = 0; r < repetitions && !failed; ++r) {
+            for (Mode& m : ms) {
+                for (auto [args, times] :
+                     {std::pair{&m.konv, &m.konvTimes}, {&m.proj, &m.projTimes}}) {
+                    const double full = TimeRun(*args, points), none = TimeRun(*args, empty);
+                    failed = failed || full < 0.0 || none < 0.0;
+                    times->full.push_back(full);
+                    times->empty.push_back(none);
+                }
             }
         }
+    };
+    const auto print = [&](const std::vector<Mode>& ms, int cores) {
+        std::printf(
+            "%d points, whole runs from a file to /dev/null, fastest of %d (median), %d cores\n",
+            kPoints, repetitions, cores);
+        std::printf("%-7s %-38s %-38s %s\n", "", "azimora-konv --csv",
+                    "PROJ filter (proj_trans + proj_factors)", "ratio");
+        for (const Mode& m : ms) {
+            const auto rate = [](double seconds) { return kPoints / seconds; };
+            const Times& k = m.konvTimes;
+            const Times& p = m.projTimes;
+            char konv[64], proj[64];
+            std::snprintf(konv, sizeof konv, "%8.0f points/s (%8.0f)", rate(k.Fastest(k.full)),
+                          rate(k.Median(k.full)));
+            std::snprintf(proj, sizeof proj, "%8.0f points/s (%8.0f)", rate(p.Fastest(p.full)),
+                          rate(p.Median(p.full)));
+            std::printf("%-7s %-38s %-38s %.2f\n", m.name, konv, proj,
+                        p.Fastest(p.full) / k.Fastest(k.full));
+            std::printf(
+                "%-7s start-up %.1f ms, %.0f ns a point    start-up %.1f ms, %.0f ns a point\n", "",
+                k.Fastest(k.empty) * 1e3, (k.Fastest(k.full) - k.Fastest(k.empty)) / kPoints * 1e9,
+                p.Fastest(p.empty) * 1e3, (p.Fastest(p.full) - p.Fastest(p.empty)) / kPoints * 1e9);
+        }
+    };
+
+    measure(modes);
+    const int cores = Cores();
+    // The WGS 84 mode again, the bench and its children on two cores.
+    std::vector<Mode> two = {{"WGS 84", modes[0].konv, modes[0].proj, {}, {}}};
+    const bool pinned = !failed && cores > 2 && PinToTwoCores();
+    if (pinned) {
+        measure(two);
+    }
+    // Peak memory of the tool on ten times as many points: flat, as it streams.
+    long peakSmall = 0, peakBig = 0;
+    if (!failed) {
+        failed = !WritePoints(big, kPoints * 10) ||
+                 TimeRun(modes[0].konv, points, &peakSmall) < 0.0 ||
+                 TimeRun(modes[0].konv, big, &peakBig) < 0.0;
     }
     std::remove(points.c_str());
     std::remove(empty.c_str());
+    std::remove(big.c_str());
     if (failed) {
         std::fprintf(stderr, "a run failed\n");
         return 1;
     }
-
-    std::printf("%d points, whole runs from a file to /dev/null, fastest of %d (median)\n", kPoints,
-                repetitions);
-    std::printf("%-7s %-38s %-38s %s\n", "", "azimora-konv --csv",
-                "PROJ filter (proj_trans + proj_factors)", "ratio");
-    for (const Mode& m : modes) {
-        const auto rate = [](double seconds) { return kPoints / seconds; };
-        const Times& k = m.konvTimes;
-        const Times& p = m.projTimes;
-        char konv[64], proj[64];
-        std::snprintf(konv, sizeof konv, "%8.0f points/s (%8.0f)", rate(k.Fastest(k.full)),
-                      rate(k.Median(k.full)));
-        std::snprintf(proj, sizeof proj, "%8.0f points/s (%8.0f)", rate(p.Fastest(p.full)),
-                      rate(p.Median(p.full)));
-        std::printf("%-7s %-38s %-38s %.2f\n", m.name, konv, proj,
-                    p.Fastest(p.full) / k.Fastest(k.full));
-        std::printf(
-            "%-7s start-up %.1f ms, %.0f ns a point    start-up %.1f ms, %.0f ns a point\n", "",
-            k.Fastest(k.empty) * 1e3, (k.Fastest(k.full) - k.Fastest(k.empty)) / kPoints * 1e9,
-            p.Fastest(p.empty) * 1e3, (p.Fastest(p.full) - p.Fastest(p.empty)) / kPoints * 1e9);
+    print(modes, cores);
+    if (pinned) {
+        std::printf("\n");
+        print(two, 2);
     }
+    std::printf(
+        "\nazimora-konv --csv peak memory (max RSS): %.1f MiB for %d points, %.1f MiB for %d\n",
+        peakSmall / 1024.0, kPoints, peakBig / 1024.0, kPoints * 10);
+    std::printf("ratio WGS 84 azimora-konv/PROJ filter: %.2f on %d cores",
+                modes[0].projTimes.Fastest(modes[0].projTimes.full) /
+                    modes[0].konvTimes.Fastest(modes[0].konvTimes.full),
+                cores);
+    if (pinned) {
+        std::printf(", %.2f on 2 cores", two[0].projTimes.Fastest(two[0].projTimes.full) /
+                                             two[0].konvTimes.Fastest(two[0].konvTimes.full));
+    }
+    std::printf("\n");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "tools/azimora-konv/CsvFilter.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "geodesy/Krovak.hpp"
@@ -45,6 +47,60 @@ struct Refusal {
     std::size_t column = kNone;
 };
 
+// What became of one data row in a worker: its output, or why it has none.
+struct RowDone {
+    unsigned long line = 0;
+    std::string_view record;
+    bool ok = false;
+    bool hint = false;               // a failure a numeric point id may explain
+    bool comma = false;              // written with a decimal comma
+    bool markless = false;           // whole numbers: the decimal mark is the rows' before it
+    std::size_t begin = 0, end = 0;  // the row's output in the worker's text
+    std::size_t numbers = 0, numbersEnd = 0;  // the tool's numbers within it
+    Refusal refusal;
+};
+
+// A worker's share of a batch of rows.
+struct Work {
+    std::vector<Field> fields;
+    std::string out;
+    std::vector<RowDone> rows;
+};
+
+// Records of the input, copied out of the reader's buffer, that are converted
+// together (by several threads where the datum step allows).
+struct Batch {
+    struct Record {
+        std::size_t offset, size;
+        unsigned long line;
+    };
+    static constexpr std::size_t kRecords = 8192;
+    std::string text;
+    std::vector<Record> records;
+    std::string_view At(std::size_t i) const {
+        return std::string_view(text).substr(records[i].offset, records[i].size);
+    }
+    void Add(std::string_view record, unsigned long line) {
+        records.push_back({text.size(), record.size(), line});
+        text += record;
+    }
+    void Clear() {
+        text.clear();
+        records.clear();
+    }
+};
+
+// Threads for the conversion: the processor's cores this process may run on
+// (taskset counts), at most eight, as the reading and writing stay on one.
+unsigned Threads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0
+                          ? CPU_COUNT(&set)
+                          : static_cast<int>(std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(cores, 1, 8));
+}
+
 class Filter {
   public:
     Filter(Datum& datum, const CsvOptions& options, int outFd)
@@ -63,9 +119,10 @@ class Filter {
     bool TakeHeader(std::string_view record);
     bool Positional(std::string_view record, bool first);
     void Header();
-    bool Row(std::string_view record, Refusal& refusal);
+    bool Row(std::string_view record, Work& work, RowDone& done) const;
+    bool Convert(Batch& batch);
+    bool Merge(Work& work);
     void Bad(unsigned long line, std::string_view record, const Refusal& refusal);
-    void MaybeHintAtId(bool converted);
     void Summary() const;
     std::string Tool(bool withInputColumns) const;
     std::string Expected() const;
@@ -73,8 +130,7 @@ class Filter {
     std::string Utf8(std::string_view bytes) const {
         return ToUtf8(bytes, encoding_.value_or(Encoding::Utf8));
     }
-    void Number(double x, bool significant, int decimals = 0);
-    void EndLine() { out_.buffer() += crlf_ ? "\r\n" : "\n"; }
+    void EndLine(std::string& o) const { o += crlf_ ? "\r\n" : "\n"; }
 
     Datum& datum_;
     const CsvOptions& options_;
@@ -83,10 +139,12 @@ class Filter {
     BlockWriter out_;
     Dialect dialect_;
     std::vector<Field> fields_;
+    std::vector<Work> works_;
+    unsigned threads_ = 1;
 
     bool seenFirst_ = false;  // the first record that is neither blank nor a comment
     bool bom_ = false, crlf_ = false, lineEndKnown_ = false;
-    bool comma_ = false;  // the decimal mark written: a comma
+    bool comma_ = false;  // the decimal mark of the last row written: a comma
 
     bool layoutKnown_ = false;
     bool named_ = false;   // columns found by the header's names
@@ -156,7 +214,7 @@ void Filter::Header() {
             o += header.substr(StartOf(header, headerFields_[rest]));
         }
     }
-    EndLine();
+    EndLine(o);
     headerWritten_ = true;
 }
 
@@ -249,31 +307,20 @@ std::string Filter::Expected() const {
            ", oddělené " + between;
 }
 
-void Filter::Number(double x, bool significant, int decimals) {
-    std::string& o = out_.buffer();
-    const std::size_t from = o.size();
-    if (significant) {
-        AppendSignificant17(o, x);
-    } else {
-        AppendFixed(o, x, decimals);
-    }
-    if (comma_) {
-        std::replace(o.begin() + static_cast<std::ptrdiff_t>(from), o.end(), '.', ',');
-    }
-}
-
-bool Filter::Row(std::string_view record, Refusal& refusal) {
+bool Filter::Row(std::string_view record, Work& work, RowDone& done) const {
+    const std::vector<Field>& fields = work.fields;
+    Refusal& refusal = done.refusal;
     const std::size_t last = std::max(a_, b_);
-    if (fields_.size() <= last) {
-        const std::size_t missing = fields_.size() <= a_ ? a_ : b_;
+    if (fields.size() <= last) {
+        const std::size_t missing = fields.size() <= a_ ? a_ : b_;
         const bool latLon = input_ == Input::LatLon;
         refusal = {missing == a_ ? (latLon ? "chybí zeměpisná šířka" : "chybí souřadnice Y")
                                  : (latLon ? "chybí zeměpisná délka" : "chybí souřadnice X"),
                    missing};
         return false;
     }
-    const Field& fa = fields_[a_];
-    const Field& fb = fields_[b_];
+    const Field& fa = fields[a_];
+    const Field& fb = fields[b_];
     const bool comma = dialect_.DecimalComma();
     const std::optional<double> va = ParseDecimal(fa.text, comma);
     const std::optional<double> vb = ParseDecimal(fb.text, comma);
@@ -351,64 +398,141 @@ bool Filter::Row(std::string_view record, Refusal& refusal) {
     }
 
     // Each row is written back with its own decimal mark; one without any
-    // (whole numbers) with the last row's.
-    const bool hasComma = comma && (fa.text.find(',') != std::string_view::npos ||
-                                    fb.text.find(',') != std::string_view::npos);
-    if (hasComma || fa.text.find('.') != std::string_view::npos ||
-        fb.text.find('.') != std::string_view::npos) {
-        comma_ = hasComma;
-    }
-    if (!headerWritten_) {
-        Header();
-    }
-    std::string& o = out_.buffer();
+    // (whole numbers) with the rows' before it, which the merge puts in.
+    done.comma = comma && (fa.text.find(',') != std::string_view::npos ||
+                           fb.text.find(',') != std::string_view::npos);
+    done.markless = !done.comma && fa.text.find('.') == std::string_view::npos &&
+                    fb.text.find('.') == std::string_view::npos;
+    std::string& o = work.out;
+    done.begin = o.size();
     const char sep = dialect_.sep;
     if (named_) {
-        o += record.substr(0, EndOf(record, fields_[last]));
+        o += record.substr(0, EndOf(record, fields[last]));
         o += sep;
+        done.numbers = o.size();
     } else {
         if (withId_) {
-            o += fields_[0].raw;
+            o += fields[0].raw;
             o += sep;
         }
         if (input_ == Input::LatLon) {
             o += Trim(fa.raw);
             o += sep;
             o += Trim(fb.raw);
+            o += sep;
+            done.numbers = o.size();
         } else {
-            const std::size_t from = o.size();
+            done.numbers = o.size();
             o += Shortest(-easting);
             o += sep;
             o += Shortest(-northing);
-            if (comma_) {
-                std::replace(o.begin() + static_cast<std::ptrdiff_t>(from), o.end(), '.', ',');
-            }
+            o += sep;
         }
-        o += sep;
     }
     if (input_ == Input::LatLon) {
-        Number(easting, true);
+        AppendSignificant17(o, easting);
         o += sep;
-        Number(northing, true);
+        AppendSignificant17(o, northing);
     } else {
-        Number(lat, true);
+        AppendSignificant17(o, lat);
         o += sep;
-        Number(lon, true);
+        AppendSignificant17(o, lon);
     }
     o += sep;
-    Number(convergence, false, 4);
+    AppendFixed(o, convergence, 4);
+    done.numbersEnd = o.size();
+    if (done.comma) {
+        std::replace(o.begin() + static_cast<std::ptrdiff_t>(done.numbers), o.end(), '.', ',');
+    }
     o += sep;
     o += azm::InCzSk(lat, lon) ? '1' : '0';
-    if (fields_.size() > last + 1) {
+    if (fields.size() > last + 1) {
         if (named_) {
-            o += record.substr(EndOf(record, fields_[last]));
+            o += record.substr(EndOf(record, fields[last]));
         } else {
             o += sep;
-            o += record.substr(StartOf(record, fields_[last + 1]));
+            o += record.substr(StartOf(record, fields[last + 1]));
         }
     }
-    EndLine();
+    EndLine(o);
+    done.end = o.size();
     return true;
+}
+
+// The rows of a worker, in order, to the output and the messages.
+bool Filter::Merge(Work& work) {
+    std::string& o = out_.buffer();
+    for (const RowDone& r : work.rows) {
+        if (!r.ok) {
+            Bad(r.line, r.record, r.refusal);
+            if (r.hint && !idHinted_) {
+                idHinted_ = true;
+                std::fputs(
+                    "azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu --id.\n",
+                    stderr);
+            }
+            continue;
+        }
+        ++good_;
+        if (!headerWritten_) {
+            Header();
+        }
+        const std::size_t at = o.size();
+        o.append(work.out, r.begin, r.end - r.begin);
+        if (!r.markless) {
+            comma_ = r.comma;
+        } else if (comma_) {
+            const auto from = o.begin() + static_cast<std::ptrdiff_t>(at + r.numbers - r.begin);
+            std::replace(from, from + static_cast<std::ptrdiff_t>(r.numbersEnd - r.numbers), '.',
+                         ',');
+        }
+        if (!out_.MaybeFlush()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Converts a batch, its rows shared among the threads in runs of
+// consecutive rows, and merges the runs in order.
+bool Filter::Convert(Batch& batch) {
+    const std::size_t n = batch.records.size();
+    const unsigned threads =
+        datum_.ThreadSafe() ? std::min<unsigned>(threads_, static_cast<unsigned>(n / 256 + 1)) : 1;
+    if (works_.size() < threads) {
+        works_.resize(threads);
+    }
+    const auto run = [&](unsigned t) {
+        Work& w = works_[t];
+        w.out.clear();
+        w.rows.clear();
+        const std::size_t from = n * t / threads, to = n * (t + 1) / threads;
+        for (std::size_t i = from; i < to; ++i) {
+            RowDone& done = w.rows.emplace_back();
+            done.line = batch.records[i].line;
+            done.record = batch.At(i);
+            SplitRecord(done.record, dialect_, w.fields);
+            done.ok = Row(done.record, w, done);
+            // A survey's numeric point number read as the first coordinate
+            // puts the point nowhere; the merge says once what reads it as an id.
+            done.hint = !done.ok && !named_ && !withId_ && w.fields.size() >= 3 &&
+                        ParseDecimal(w.fields[2].text, dialect_.DecimalComma());
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+        helpers.emplace_back(run, t);
+    }
+    run(0);
+    for (std::thread& h : helpers) {
+        h.join();
+    }
+    bool written = true;
+    for (unsigned t = 0; t < threads && written; ++t) {
+        written = Merge(works_[t]);
+    }
+    batch.Clear();
+    return written;
 }
 
 void Filter::Bad(unsigned long line, std::string_view record, const Refusal& refusal) {
@@ -435,17 +559,6 @@ void Filter::Bad(unsigned long line, std::string_view record, const Refusal& ref
     std::fputs(ForTerminal(text).c_str(), stderr);
 }
 
-// A survey's numeric point number read as the first coordinate puts the
-// point nowhere; say once what reads it as an id.
-void Filter::MaybeHintAtId(bool converted) {
-    if (idHinted_ || named_ || withId_ || converted || fields_.size() < 3 ||
-        !ParseDecimal(fields_[2].text, dialect_.DecimalComma())) {
-        return;
-    }
-    idHinted_ = true;
-    std::fputs("azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu --id.\n", stderr);
-}
-
 void Filter::Summary() const {
     if (bad_ == 0) {
         return;
@@ -463,10 +576,12 @@ void Filter::Summary() const {
 
 bool Filter::Run(int inFd, std::string& readError) {
     RecordReader in(inFd);
+    threads_ = Threads();
+    Batch batch;
     std::string_view record;
     unsigned long number = 0;
-    Refusal refusal;
-    while (in.Next(record, number)) {
+    bool written = true;
+    while (written && in.Next(record, number)) {
         if (number == 1 && record.substr(0, kBom.size()) == kBom) {
             record.remove_prefix(kBom.size());
             bom_ = true;
@@ -493,29 +608,26 @@ bool Filter::Run(int inFd, std::string& readError) {
             seenFirst_ = true;
             dialect_ = in.dialect();
         }
-        SplitRecord(record, dialect_, fields_);
         if (!layoutKnown_) {
+            SplitRecord(record, dialect_, fields_);
             if (!Positional(record, first)) {
                 if (first) {
                     TakeHeader(record);
-                    continue;
+                } else {
+                    Bad(number, record, {Expected(), kNone});
                 }
-                Bad(number, record, {Expected(), kNone});
                 continue;
             }
         }
-        const bool converted = Row(record, refusal);
-        if (converted) {
-            ++good_;
-        } else {
-            Bad(number, record, refusal);
-        }
-        MaybeHintAtId(converted);
-        if (converted && !out_.MaybeFlush()) {
-            break;
+        batch.Add(record, number);
+        if (batch.records.size() == Batch::kRecords) {
+            written = Convert(batch);
         }
     }
-    if (in.Unterminated()) {
+    if (written && !batch.records.empty()) {
+        written = Convert(batch);
+    }
+    if (written && in.Unterminated()) {
         Bad(number, record,
             {"uvozovky otevřené na tomto řádku se do konce souboru neuzavřely", kNone});
     }
@@ -523,7 +635,7 @@ bool Filter::Run(int inFd, std::string& readError) {
         readError = in.error();
         return false;
     }
-    if (!headerWritten_ && out_.error().empty()) {
+    if (written && !headerWritten_) {
         Header();
     }
     Summary();

@@ -104,7 +104,6 @@ void Datum::ToGrid(double lat, double lon, double& easting, double& northing) {
     if (geographic_ == Geographic::Wgs84 && step_ == Step::Addon) {
         double latB = 0.0, lonB = 0.0;
         Wgs84ToSjtsk(lat, lon, latB, lonB);
-        lastCode_ = SjtskTransformationCode(lat, lon);
         KrovakEN(latB, lonB, easting, northing);
         return;
     }
@@ -134,7 +133,6 @@ bool Datum::FromGrid(double easting, double northing, double& lat, double& lon) 
             return true;
         }
         SjtskToWgs84(latB, lonB, lat, lon);
-        lastCode_ = SjtskTransformationCode(latB, lonB);
         return std::isfinite(lat) && std::isfinite(lon);
     }
     const PJ_COORD guess = proj_trans(fromGrid_, PJ_FWD, proj_coord(easting, northing, 0.0, 0.0));
@@ -183,12 +181,12 @@ bool Datum::FromGrid(double easting, double northing, double& lat, double& lon) 
     return true;
 }
 
-std::string Datum::LastTransformation() {
+std::string Datum::LastTransformation(double lat, double lon) {
     if (geographic_ == Geographic::Bessel) {
         return {};
     }
     if (step_ == Step::Addon) {
-        return AddonTransformation(lastCode_);
+        return AddonTransformation(SjtskTransformationCode(lat, lon));
     }
     if (toBessel_ == nullptr) {
         return {};

@@ -58,15 +58,20 @@ class Datum {
     bool FromGrid(double easting, double northing, double& lat, double& lon);
 
     // The transformation of the last ToGrid or FromGrid, for a person: its
-    // name, EPSG code and accuracy. Empty with Bessel.
-    std::string LastTransformation();
+    // name, EPSG code and accuracy. The add-on's step chooses by position:
+    // (lat, lon) is the WGS 84 position for ToGrid, the Bessel one
+    // (KrovakInverseEN's) for FromGrid. Empty with Bessel.
+    std::string LastTransformation(double lat, double lon);
+
+    // Whether ToGrid and FromGrid may run on several threads at once: the
+    // add-on's own code is pure, PROJ's objects are not.
+    bool ThreadSafe() const { return step_ == Step::Addon || geographic_ == Geographic::Bessel; }
 
   private:
     Datum(Geographic geographic, Step step) : geographic_(geographic), step_(step) {}
 
     Geographic geographic_;
     Step step_;
-    int lastCode_ = 0;  // the add-on's last transformation (EPSG code)
     pj_ctx* ctx_ = nullptr;
     PJconsts* toBessel_ = nullptr;  // EPSG:4326 → EPSG:4156, WGS 84 only
     PJconsts* fromGrid_ = nullptr;  // EPSG:5514 → EPSG:4326 or EPSG:4156

@@ -82,14 +82,16 @@ void Area(std::string& out, double lat, double lon) {
     }
 }
 
-void Transformation(std::string& out, Datum& datum, const char* label) {
+// (lat, lon): the position by which the add-on's step chose, WGS 84 on the
+// way to S-JTSK and Bessel on the way back.
+void Transformation(std::string& out, Datum& datum, const char* label, double lat, double lon) {
     if (datum.geographic() == Geographic::Bessel) {
         Line(out, label,
              "žádný; šířka a délka leží na Besselově elipsoidu S-JTSK (--bessel),\n" +
                  std::string(kLabelWidth, ' ') + "jak doplněk bere polohu z Umístění projektu");
         return;
     }
-    const std::string used = datum.LastTransformation();
+    const std::string used = datum.LastTransformation(lat, lon);
     const std::string who =
         datum.step() == Step::Proj ? "PROJ: " : "doplněk (jako dialog georeference, bez --proj): ";
     Line(out, label, who + (used.empty() ? std::string("nelze určit") : used));
@@ -170,7 +172,7 @@ Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText) {
     Line(out, "Zeměpisná délka (" + name + "):", WithComma(Shortest(*lon)) + "°");
     Convergence(out, *lat, *lon);
     Grid(out, Metres(-easting), Metres(-northing), Metres(easting), Metres(northing));
-    Transformation(out, datum, "Převod na S-JTSK:");
+    Transformation(out, datum, "Převod na S-JTSK:", *lat, *lon);
     Area(out, *lat, *lon);
     return Print(out);
 }
@@ -220,7 +222,9 @@ Exit JtskForPerson(Datum& datum, const char* yText, const char* xText) {
     Line(out, "Zeměpisná délka (" + name + "):",
          WithComma(FormatFixed(lon, 8)) + "° = " + Dms(lon, "v. d.", "z. d."));
     Convergence(out, lat, lon);
-    Transformation(out, datum, "Převod ze S-JTSK:");
+    double latB = 0.0, lonB = 0.0;
+    KrovakInverseEN(easting, northing, latB, lonB);
+    Transformation(out, datum, "Převod ze S-JTSK:", latB, lonB);
     Area(out, lat, lon);
     return Print(out);
 }
