@@ -506,6 +506,24 @@ TEST(KonvCli, ReadWriteAndPROJFailuresSayWhyAndExit3) {
     }
 }
 
+// The add-on's own datum step needs nothing of PROJ: without --proj the
+// tool works where PROJ finds no database.
+TEST(KonvCli, TheDefaultNeedsNoPROJDatabase) {
+    const std::vector<std::vector<std::string>> forms = {
+        {"50.0875", "14.4214"}, {"--jtsk", "742798.75", "1043010.48"}, {"--csv"}};
+    for (const auto& args : forms) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        KonvIo io;
+        io.input = "50.0875,14.4214\n";
+        const KonvRun plain = RunKonv(args, io);
+        io.env = {"PROJ_DATA=/nonexistent", "PROJ_LIB=/nonexistent"};
+        const KonvRun without = RunKonv(args, io);
+        EXPECT_EQ(without.status, 0) << without.err;
+        EXPECT_EQ(without.err, "");
+        EXPECT_EQ(without.out, plain.out);
+    }
+}
+
 // Y and X after a survey's numeric point number, with no header to say so,
 // are read as X and a height unless --id says otherwise: the point lands
 // outside the projection, the line is refused, and the tool says once what

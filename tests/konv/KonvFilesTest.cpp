@@ -205,6 +205,14 @@ TEST(KonvFiles, FieldBooksAndQuotedFields) {
          "id,lat_wgs84,lon_wgs84,easting_5514,northing_5514,convergence,in_area\r\n\"Praha, roh\","
          "50.0875,14.4214," +
              praha + ",\"a \"\"b\"\"\r\nc\"\r\n"},
+        {"whole numbers take the decimal mark of the row before",
+         {},
+         "bod;šířka;délka\n1;50,0875;14,4214\n2;50;14\n3;49.5;15\n4;49;15\n",
+         "bod;šířka;délka;easting_5514;northing_5514;convergence;in_area\n1;50,0875;14,4214;" +
+             DialogColumns(50.0875, 14.4214, ';', true) + "\n2;50;14;" +
+             DialogColumns(50, 14, ';', true) + "\n3;49.5;15;" +
+             DialogColumns(49.5, 15, ';', false) + "\n4;49;15;" +
+             DialogColumns(49, 15, ';', false) + "\n"},
         {"quoted numbers",
          {},
          "bod;šířka;délka\n\"4001\";\"50,0875\";\"14,4214\"\n",
@@ -281,6 +289,38 @@ TEST(KonvFiles, NoWrongNumberOutsideTheProjectionOrForSwappedCoordinates) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// A file longer than the rows converted at once, on several threads: every
+// row in its place, every refusal with its own line number, in order.
+TEST(KonvFiles, ALongFileKeepsItsOrder) {
+    std::string input = "bod;šířka;délka\n",
+                expected = "bod;šířka;délka;easting_5514;northing_5514;convergence;in_area\n";
+    std::vector<int> refused;
+    for (int i = 0; i < 30000; ++i) {
+        const int line = i + 2;
+        if (i % 7001 == 5000) {
+            input += "P" + std::to_string(i) + ";95;14\n";
+            refused.push_back(line);
+            continue;
+        }
+        const double lat = 47.7 + 3.4 * (i % 997) / 997.0;
+        const double lon = 12.0 + 10.6 * (i % 991) / 991.0;
+        const std::string latText = Printf("%.6f", lat), lonText = Printf("%.6f", lon);
+        input += "P" + std::to_string(i) + ";" + latText + ";" + lonText + "\n";
+        expected += "P" + std::to_string(i) + ";" + latText + ";" + lonText + ";" +
+                    DialogColumns(std::stod(latText), std::stod(lonText), ';', false) + "\n";
+    }
+    const KonvRun run = RunKonv({"--csv"}, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, expected);
+    const std::vector<std::string> said = Split(run.err, '\n');
+    ASSERT_EQ(said.size(), refused.size() + 1) << run.err;
+    for (std::size_t i = 0; i < refused.size(); ++i) {
+        const std::string head =
+            "azimora-konv: řádek " + std::to_string(refused[i]) + ", sloupec 2";
+        EXPECT_EQ(said[i].substr(0, head.size()), head);
     }
 }
 
