@@ -273,8 +273,8 @@ TEST_F(KonvDatum, JtskForAPersonGivesDegreesAndDms) {
                                           azm::Deg(vexal::GridConvergence(c.lat, c.lon))))
             << run.out;
         EXPECT_TRUE(Contains(run.out,
-                             "Převod ze S-JTSK:          doplněk (jako dialog "
-                             "georeference, bez --proj): S-JTSK to WGS 84 ("))
+                             "Převod ze S-JTSK:          vexal. Azimora, jako dialog "
+                             "georeference: S-JTSK to WGS 84 ("))
             << run.out;
         EXPECT_TRUE(Contains(run.out, ", EPSG:" + code + ", přesnost 1 m\n")) << run.out;
         EXPECT_TRUE(Contains(run.out, "Oblast doplňku:            ano")) << run.out;

@@ -93,7 +93,7 @@ void Transformation(std::string& out, Datum& datum, const char* label, double la
     }
     const std::string used = datum.LastTransformation(lat, lon);
     const std::string who =
-        datum.step() == Step::Proj ? "PROJ: " : "doplněk (jako dialog georeference, bez --proj): ";
+        datum.step() == Step::Proj ? "PROJ: " : "vexal. Azimora, jako dialog georeference: ";
     Line(out, label, who + (used.empty() ? std::string("nelze určit") : used));
 }
 
