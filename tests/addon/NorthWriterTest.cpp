@@ -1,6 +1,9 @@
 // The north writer against the host's misbehaviours: which way the north is
 // written, where the survey point ends up, and what becomes of the 3D sun.
 #include <functional>
+#include <tuple>
+
+#include "sim/Solar.hpp"
 
 #include "tests/addon/Fixture.hpp"
 
@@ -112,20 +115,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, NorthWriter, ::testing::ValuesIn(kWriteCases),
 
 // ---- the 3D sun
 
-// The sun's angles (radians) the host computes for the project's place and
-// north at the moment the 3D sun is set to.
-std::pair<double, double> HostSun(const sim::Host& h) {
-    API_PlaceInfo place = h.Place();
-    const API_SunAngleSettings sun = sim::SunOf(h.Projection());
-    place.year = sun.year;
-    place.month = sun.month;
-    place.day = sun.day;
-    place.hour = sun.hour;
-    place.minute = sun.minute;
-    place.second = sun.second;
-    place.sumTime = sun.summerTime;
-    EXPECT_EQ(ACAPI_GeoLocation_CalcSunOnPlace(&place), NoError);
-    return {place.sunAngXY, place.sunAngZ};
+// The moment the 3D sun is set to in these cases: 21 June 2024, 15:30 summer
+// time in Praha (Central European Time, UTC+1).
+constexpr int kSunYear = 2024, kSunMonth = 6, kSunDay = 21, kSunHour = 15, kSunMinute = 30;
+constexpr int kPragueZoneMinutes = 60;
+constexpr double kNewNorth = 82.1669;
+
+// Where that sun stands on the plan (radians) once the north is `northDeg`:
+// the sky's position by the host's solar calculator for the test's own
+// moment and place, turned into the plan by the north.
+std::pair<double, double> SunOnPlanFor(double northDeg) {
+    sim::CivilTime t;
+    t.year = kSunYear;
+    t.month = kSunMonth;
+    t.day = kSunDay;
+    t.hour = kSunHour;
+    t.minute = kSunMinute;
+    t.zoneMinutes = kPragueZoneMinutes;
+    t.daylightSaving = true;
+    double azimuth = 0.0, altitude = 0.0;
+    EXPECT_TRUE(
+        sim::SunOnPlan(t, kPragueLat, kPragueLon, northDeg * kDegToRad, &azimuth, &altitude));
+    return {azimuth, altitude};
+}
+
+// Every field of a 3D sun, to compare two as wholes.
+auto Fields(const API_SunAngleSettings& s) {
+    return std::make_tuple(s.sunPosOpt, s.sunAzimuth, s.sunAltitude, s.year, s.month, s.day, s.hour,
+                           s.minute, s.second, s.summerTime);
 }
 
 enum class SunAfter {
@@ -197,14 +214,15 @@ const SunCase kSunCases[] = {
 
 TEST_P(Sun, KeepsThe3DSun) {
     const SunCase& c = GetParam();
+    ASSERT_EQ(host.Place().timeZoneInMinutes, kPragueZoneMinutes);
     host.SetSunMode(1);
-    host.SetSunDate(2024, 6, 21, 15, 30, 0, true);
+    host.SetSunDate(kSunYear, kSunMonth, kSunDay, kSunHour, kSunMinute, 0, true);
     c.arrange(host);
     const API_SunAngleSettings before = sim::SunOf(host.Projection());
     const API_PlaceInfo placeBefore = host.Place();
     host.TakeCalls();
 
-    const GSErrCode err = SetNorthDeg(82.1669);
+    const GSErrCode err = SetNorthDeg(kNewNorth);
 
     const auto calls = host.TakeCalls();
     host.Heal("ACAPI_GeoLocation_CalcSunOnPlace");
@@ -219,7 +237,7 @@ TEST_P(Sun, KeepsThe3DSun) {
             EXPECT_EQ(err, NoError);
             EXPECT_EQ(sunWrites, 1);
             EXPECT_EQ(now.sunPosOpt, 1);
-            auto [az, alt] = HostSun(host);
+            auto [az, alt] = SunOnPlanFor(kNewNorth);
             if (host.QuirkOn(sim::Quirk::SunAnglesInDegrees)) {
                 az /= kDegToRad;
                 alt /= kDegToRad;
@@ -232,11 +250,11 @@ TEST_P(Sun, KeepsThe3DSun) {
         }
         case SunAfter::AsBefore:
             EXPECT_EQ(sunWrites, 1);
-            EXPECT_TRUE(SameSun(now, before));
+            EXPECT_EQ(Fields(now), Fields(before));
             break;
     }
-    EXPECT_EQ(now.year, 2024);
-    EXPECT_EQ(now.hour, 15);
+    EXPECT_EQ(now.year, kSunYear);
+    EXPECT_EQ(now.hour, kSunHour);
     // Computing the sun for the 3D moment leaves the project's own moment.
     const API_PlaceInfo placeNow = host.Place();
     EXPECT_EQ(placeNow.year, placeBefore.year);
