@@ -55,8 +55,8 @@ const vexal::update::Config UpdateConfig = {
     {vexal::update::settings::kDeveloperId, vexal::update::settings::kLocalId},
     kUpdateCommand,
     azm::res::notice::kDialogId,
-    LoadAnnounced,
-    SaveAnnounced,
+    vexal::update::LoadAnnounced,
+    vexal::update::SaveAnnounced,
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "update/Update.hpp"
 
+namespace vexal::update {
+
 std::string LoadAnnounced() {
     Prefs prefs;
     Int32 version = 0;
@@ -21,3 +23,5 @@ void SaveAnnounced(const std::string& version) {
     std::snprintf(prefs.text, sizeof prefs.text, "%s", version.c_str());
     (void)ACAPI_SetPreferences(kPrefsVersion, GSSize(sizeof prefs), &prefs);
 }
+
+}  // namespace vexal::update

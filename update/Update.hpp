@@ -75,8 +75,6 @@ bool IsNewer(const std::string& a, const std::string& b);
 GSErrCode ShowNotice(GSHandle params, GSPtr resultData, bool silentMode) noexcept;
 void OpenInBrowser(const char* url);
 
-}  // namespace vexal::update
-
 // The host preferences record of the add-on: the acknowledged version as a
 // zero-terminated text.
 struct Prefs {
@@ -89,3 +87,5 @@ constexpr Int32 kPrefsVersion = 1;
 
 std::string LoadAnnounced();
 void SaveAnnounced(const std::string& version);
+
+}  // namespace vexal::update

@@ -317,7 +317,7 @@ TEST_F(NoticeInAddOn, OnlyARecordOfVersionOneAnd24BytesCountsAsAcknowledged) {
 
 TEST_F(NoticeInAddOn, ARecordWithoutAZeroIsCutAt23Bytes) {
     Load(sim::Preferences{1, std::string(24, '7')});
-    EXPECT_EQ(LoadAnnounced(), std::string(23, '7'));
+    EXPECT_EQ(upd::LoadAnnounced(), std::string(23, '7'));
 }
 
 TEST_F(NoticeInAddOn, ACommandWithNothingPendingShowsNothing) {
