@@ -7,9 +7,11 @@
 #include <string>
 
 #include "Src/GeoreferenceDialog.hpp"
+#include "Src/LocationHold.hpp"
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
+#include "geodesy/Krovak.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/Text.hpp"
 
@@ -46,6 +48,10 @@ GeorefForm FormFor(const API_GeoLocation& geo, const State& st) {
     if (azm::HoldsPosition(ref.eastings, ref.northings)) {
         form.survey = {-ref.eastings, -ref.northings};
         form.height = ref.orthogonalHeight;
+    } else if (!azm::InCzSk(geo.placeInfo.latitude, geo.placeInfo.longitude)) {
+        // An S-JTSK estimate for München would be a number with no meaning.
+        form.outsideArea = true;
+        form.height = geo.placeInfo.altitude + geo.surveyPointPosition.z;
     } else {
         form.estimate = true;
         form.survey = azm::ProposeSurveyYX({geo.placeInfo.latitude, geo.placeInfo.longitude},
@@ -97,15 +103,38 @@ std::string SuccessLine(const GeorefForm& form, const API_GeoLocation& written) 
     return line;
 }
 
+// Why typed Y and X cannot be written, empty when they can: checked before
+// anything is written.
+std::string Implausible(const GeorefForm& form) {
+    const std::string y = azm::Decimal(form.survey.y, 3);
+    const std::string x = azm::Decimal(form.survey.x, 3);
+    switch (azm::CheckSurveyYX(form.survey)) {
+        case azm::SurveyYXCheck::Plausible:
+            return std::isfinite(form.height)
+                       ? std::string()
+                       : "výška geodetického bodu musí být číslo v metrech; georeference nebyla "
+                         "uložena.";
+        case azm::SurveyYXCheck::ProbablySwapped:
+            return "Y a X geodetického bodu jsou nejspíš prohozené: Y " + y + " m je větší než X " +
+                   x + " m, a tak to v ČR ani v SR nikdy není; georeference nebyla uložena.";
+        case azm::SurveyYXCheck::OutsideArea:
+            return "Y " + y + " m a X " + x +
+                   " m neleží v ČR ani v SR, kde doplněk sever natáčí; georeference nebyla "
+                   "uložena. Zkontrolujte Y a X ze zaměření.";
+        case azm::SurveyYXCheck::NotPositive:
+            break;
+    }
+    return "Y a X geodetického bodu musí být kladné souřadnice S-JTSK v metrech; georeference "
+           "nebyla uložena.";
+}
+
 // Writes what the dialog confirmed; every failure is said, and leaves the
-// geo-location as it was read.
-void WriteGeoreference(const GeorefForm& form) {
-    if (!(std::isfinite(form.survey.y) && form.survey.y > 0.0 && std::isfinite(form.survey.x) &&
-          form.survey.x > 0.0 && std::isfinite(form.height))) {
-        Report(kPrefix +
-                   "Y a X geodetického bodu musí být kladné souřadnice S-JTSK v metrech; "
-                   "georeference nebyla uložena.",
-               true);
+// geo-location as it was read. `grant` lifts a survey point's lock if the
+// host refuses the write for it, as Environment_Control does.
+void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
+    const std::string implausible = Implausible(form);
+    if (!implausible.empty()) {
+        Report(kPrefix + implausible, true);
         return;
     }
     API_GeoLocation first{};
@@ -134,11 +163,25 @@ void WriteGeoreference(const GeorefForm& form) {
         target.placeInfo.longitude = origin.lon;
     }
 
-    const GSErrCode err = ACAPI_GeoLocation_SetGeoLocation(&target);
+    GSErrCode err = ACAPI_GeoLocation_SetGeoLocation(&target);
+    // The lock keeps only the north and the survey point, which this write
+    // leaves as they are; should the host refuse it for the lock all the
+    // same, the user is asked, as for the north.
+    if (err == APIERR_NOTEDITABLE && grant.SurveyPointLocked()) {
+        if (!grant.LiftLock())
+            return;
+        err = ACAPI_GeoLocation_SetGeoLocation(&target);
+    }
     API_GeoLocation now{};
     const bool read = ReadGeo(now);
     if (err == NoError && read && Holds(now, target)) {
         Report(SuccessLine(form, target), false);
+        if (!azm::InCzSk(target.placeInfo.latitude, target.placeInfo.longitude))
+            Report(kPrefix + "Umístění projektu (" + azm::Decimal(target.placeInfo.latitude, 6) +
+                       "° s. š., " + azm::Decimal(target.placeInfo.longitude, 6) +
+                       "° v. d.) leží mimo ČR a SR, daleko od zapsaných Y a X; zkontrolujte "
+                       "zeměpisnou šířku a délku projektu.",
+                   false);
         return;
     }
     // The host may have taken part of it: put back what was read.
@@ -159,15 +202,11 @@ void WriteGeoreference(const GeorefForm& form) {
 }  // namespace
 
 void GeoreferenceCommand() {
-    // A reserved location is the host's to explain: the command is
-    // interactive. Any other refusal is the add-on's to tell.
-    const GSErrCode refusal = CanChange(true);
-    if (refusal != NoError) {
-        if (refusal != APIERR_NOTEDITABLE)
-            Report(kPrefix + "Umístění projektu teď nelze změnit, georeference zůstala beze změny.",
-                   true);
+    // Reserved, if the user lets it, before the dialog opens: the values it
+    // shows are then the server's.
+    LocationGrant grant("georeference zůstala beze změny", "uložit georeferenci");
+    if (!grant.Open(true))
         return;
-    }
     API_GeoLocation geo{};
     if (!ReadGeo(geo)) {
         Report(kPrefix + kPlaceUnreadable, true);
@@ -199,7 +238,7 @@ void GeoreferenceCommand() {
         return;
     }
     if (accepted)
-        WriteGeoreference(form);
+        WriteGeoreference(form, grant);
 }
 
 }  // namespace azm::glue

@@ -34,9 +34,12 @@ GeorefDialog::GeorefDialog(const GeorefForm& initial)
     yEdit.SetValue(form.survey.y);
     xEdit.SetValue(form.survey.x);
     heightEdit.SetValue(form.height);
-    sourceText.SetText(U(form.estimate ? "Odhad ze zeměpisné polohy projektu, přesnost asi 1 m – "
-                                         "přepište hodnotami z geodetického zaměření."
-                                       : "Hodnoty georeference uložené v projektu."));
+    sourceText.SetText(U(form.outsideArea
+                             ? "Projekt leží mimo ČR a SR, Y a X proto nenavrhuji – zapište je "
+                               "ze zaměření."
+                         : form.estimate ? "Odhad ze zeměpisné polohy projektu, přesnost asi 1 m – "
+                                           "přepište hodnotami z geodetického zaměření."
+                                         : "Hodnoty georeference uložené v projektu."));
     nameEdit.SetText(U(form.crs.name));
     datumEdit.SetText(U(form.crs.geodeticDatum));
     verticalEdit.SetText(U(form.crs.verticalDatum));

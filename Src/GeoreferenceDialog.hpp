@@ -15,6 +15,9 @@ struct GeorefForm {
     GridYX survey;          // Y, X of the survey point (metres, positive)
     double height = 0.0;    // of the survey point, Bpv (metres)
     bool estimate = false;  // Y, X and height estimated from the project's location
+    // The project lies outside the area where the north is turned: no Y and
+    // X are proposed, the user types the survey's.
+    bool outsideArea = false;
     CrsNames crs;
     double cartoNorth = 90.0;  // k, by which the plan lies in the grid (read-only)
     double surveyX = 0.0;      // the survey point in project coordinates (metres)

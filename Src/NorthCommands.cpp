@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Src/AddOnMain.hpp"
+#include "Src/LocationHold.hpp"
 #include "Src/NorthWriter.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
@@ -20,7 +21,8 @@ namespace {
 
 constexpr double kSameAngleDeg = 1e-9;
 
-const std::string kCannotChangeNow = "Umístění projektu teď nelze změnit, sever zůstal beze změny.";
+const std::string kNorthUnchanged = "sever zůstal beze změny";
+const std::string kChangeNorth = "změnit sever";
 const std::string kNorthUnreadable = "Sever projektu se nepodařilo přečíst.";
 
 bool SameAngle(double a, double b) {
@@ -63,18 +65,6 @@ void UndoUnstoredNorth(double previousNorth, double previousGeorefNorth, bool no
            interactive);
 }
 
-// The location may not be changed now: the host explains a reserved location
-// to an interactive user itself; any other refusal is the add-on's to tell.
-void ReportCannotChange(GSErrCode refusal, bool interactive) {
-    if (refusal != APIERR_NOTEDITABLE)
-        Report(kPrefix + kCannotChangeNow, interactive);
-    else if (!interactive)
-        Report(kPrefix +
-                   "sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku je "
-                   "třeba ho rezervovat).",
-               false);
-}
-
 // What a north command starts from: the place the host holds, the stored
 // state and the project north in degrees.
 struct Start {
@@ -83,16 +73,13 @@ struct Start {
     double north = 0.0;
 };
 
-// The steps both commands open with: may the location change, then the place
-// and the stored state. False when the command stops there; the user has
-// then heard why, and the palette shows afresh.
-bool Open(bool interactive, Start& start) {
-    const GSErrCode refusal = CanChange(interactive);
-    if (refusal != NoError) {
-        ReportCannotChange(refusal, interactive);
-        RefreshPalette();
+// The steps both commands open with: may the location change (a direct
+// request may reserve it first), then the place and the stored state, read
+// after the reservation, which brings the server's. False when the command
+// stops there; the user has then heard why, and the palette shows afresh.
+bool Open(bool interactive, LocationGrant& grant, Start& start) {
+    if (!grant.Open(interactive))
         return false;
-    }
     if (!ReadPlace(start.place)) {
         // With an alert, whoever asked. The palette's box may show a click
         // that did not take.
@@ -110,12 +97,6 @@ bool Open(bool interactive, Start& start) {
 }
 
 }  // namespace
-
-GSErrCode CanChange(bool interactive) {
-    // What the host does with the flag is its own; only the code counts.
-    bool mayAsk = interactive;
-    return ACAPI_GeoLocation_CanChangePlaceSets(&mayAsk);
-}
 
 bool ReadPlace(API_PlaceInfo& place) {
     place = API_PlaceInfo{};
@@ -191,13 +172,25 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
     return true;
 }
 
+// Whether carrying the step out turns the north, which a locked survey
+// point keeps.
+bool TurnsNorth(const Step& step, double currentNorth) {
+    return step.ok && std::isfinite(currentNorth) && !SameAngle(step.north, currentNorth);
+}
+
 void Toggle(bool interactive) {
     Start start;
-    if (!Open(interactive, start))
+    LocationGrant grant(kNorthUnchanged, kChangeNorth);
+    if (!Open(interactive, grant, start))
         return;
     const State& st = start.st;
     const Step step = azm::Toggle(st, start.north, start.place.latitude, start.place.longitude);
+    if (TurnsNorth(step, start.north) && !grant.LiftLock())
+        return;
     const bool applied = Apply(step, start.north, st, interactive);
+    // The lock back and the reservation given up before the user reads the
+    // menu's and the palette's state.
+    grant.Close();
     // What the project now holds is known here; a read-back could fail.
     const State& held = applied ? step.state : st;
     UpdateMenuCheck(held);
@@ -206,7 +199,8 @@ void Toggle(bool interactive) {
 
 void SetCartoNorth(double cartoNorth) {
     Start start;
-    if (!Open(true, start))
+    LocationGrant grant(kNorthUnchanged, kChangeNorth);
+    if (!Open(true, grant, start))
         return;
     const State& st = start.st;
     // The palette asks for the angle it already shows.
@@ -214,7 +208,10 @@ void SetCartoNorth(double cartoNorth) {
         kSameAngleDeg)
         return;
     const Step step = azm::SetCarto(st, cartoNorth, start.place.latitude, start.place.longitude);
+    if (TurnsNorth(step, start.north) && !grant.LiftLock())
+        return;
     const bool applied = Apply(step, start.north, st, true, true);
+    grant.Close();
     RefreshPalette(applied ? step.state : st);
 }
 

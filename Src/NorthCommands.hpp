@@ -13,9 +13,6 @@ void Toggle(bool interactive);
 // A new cartographic north (degrees), from the palette.
 void SetCartoNorth(double cartoNorth);
 
-// The host's answer whether the location may be changed now: 0 when it may,
-// APIERR_NOTEDITABLE for a location reserved by someone else.
-GSErrCode CanChange(bool interactive);
 bool ReadPlace(API_PlaceInfo& place);
 // Carries a decision out: writes the north, stores the state, reports. False
 // when nothing (or not all) could be carried out; the line says which.

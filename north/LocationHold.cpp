@@ -105,6 +105,9 @@ std::string HoldViewLine(Hold hold, const std::string& holder) {
     if (hold == Hold::Reservable)
         return "sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku je "
                "třeba ho rezervovat).";
+    // The host says no more: the line any command says then.
+    if (hold == Hold::NotEditable)
+        return HoldLine(hold, std::string(), "sever zůstal beze změny");
     return "sever podle zobrazení nelze změnit (" + Cause(hold, holder) + ").";
 }
 

@@ -57,7 +57,8 @@ bool BlocksClick(Hold hold);
  **********************************************************************/
 std::string HoldLine(Hold hold, const std::string& holder, const std::string& unchanged);
 
-/// The quiet line of a view's remembered north that could not be applied.
+/// The quiet line of a view's remembered north that could not be applied;
+/// for NotEditable the line every command says.
 std::string HoldViewLine(Hold hold, const std::string& holder);
 
 /// The palette's one line of why; empty for None.

@@ -50,6 +50,13 @@ inline const std::string kBackPraha =
 inline const std::string kRefusedByView =
     "vexal. Azimora: sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku "
     "je třeba ho rezervovat).";
+// Another member holds the Project Location (the runner's `reserve on`).
+inline const std::string kHeldByOther =
+    "vexal. Azimora: Umístění projektu má v Teamworku rezervované Jana Dvořáková, sever zůstal "
+    "beze změny. Požádejte o jeho uvolnění a změnu zopakujte.";
+inline const std::string kHeldByOtherByView =
+    "vexal. Azimora: sever podle zobrazení nelze změnit (Umístění projektu má v Teamworku "
+    "rezervované Jana Dvořáková).";
 inline const std::string kPlaceUnreadable =
     "vexal. Azimora: Umístění projektu se nepodařilo přečíst.";
 inline const std::string kNorthUnreadable = "vexal. Azimora: Sever projektu se nepodařilo přečíst.";

@@ -204,7 +204,13 @@ class GeoreferenceRefusals : public Georeference,
                              public ::testing::WithParamInterface<RefusalCase> {};
 
 const RefusalCase kRefusals[] = {
-    {"ReservedInTeamwork", [](sim::Host& h) { h.SetReserved(true); }, {}, false, {}},
+    {"ReservedInTeamwork",
+     [](sim::Host& h) { h.SetReserved(true); },
+     {},
+     false,
+     {{"vexal. Azimora: Umístění projektu má v Teamworku rezervované Jana Dvořáková, "
+       "georeference zůstala beze změny. Požádejte o jeho uvolnění a změnu zopakujte.",
+       true}}},
     {"LocationUnreadable",
      [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_GetGeoLocation"); },
      {},

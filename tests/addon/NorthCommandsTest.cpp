@@ -158,8 +158,8 @@ const double kNaN = std::nan("");
 const double kHalfWayBack = 90.0 - kPragueConv / 4;
 
 const ToggleCase kToggleCases[] = {
-    {"ReservedInteractive", Reserve, true, {}, 90.0, std::nullopt, false},
-    {"ReservedByView", Reserve, false, {{kRefusedByView, false}}, 90.0, std::nullopt, false},
+    {"ReservedInteractive", Reserve, true, {{kHeldByOther, true}}, 90.0, std::nullopt, false},
+    {"ReservedByView", Reserve, false, {{kHeldByOtherByView, false}}, 90.0, std::nullopt, false},
     {"PlaceUnreadableInteractive",
      PlaceUnreadable,
      true,
@@ -365,7 +365,7 @@ const CartoCase kCartoCases[] = {
        false}},
      92.1669,
      "AZM2 1 7.8331000000 100.0000000000"},
-    {"Reserved", false, Reserve, 100.0, {}, 90.0, std::nullopt},
+    {"Reserved", false, Reserve, 100.0, {{kHeldByOther, true}}, 90.0, std::nullopt},
     {"PlaceUnreadable",
      false,
      PlaceUnreadable,

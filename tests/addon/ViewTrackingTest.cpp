@@ -1,6 +1,7 @@
 // Views that remember their north: opening a View Map view or bringing its
 // window to the front applies its mode; project notifications keep the mark
 // and the view knowledge in step.
+#include "dgsim/Control.hpp"
 #include "tests/addon/Fixture.hpp"
 
 namespace azmtest {
@@ -62,13 +63,44 @@ TEST_F(ViewTracking, ViewsWithoutAModeLeaveTheNorthButBecomeTheOpenView) {
     EXPECT_TRUE(Said().empty());
 }
 
+// A view's remembered north never reserves, never unlocks and never asks: it
+// names the cause in a quiet line, and the view keeps its mode for later.
 TEST_F(ViewTracking, AReservedLocationRefusesQuietly) {
-    host.AddView("Situace");
-    Remember({{"Situace", azm::TrueNorth}});
-    host.SetReserved(true);
-    ASSERT_TRUE(host.OpenView("Situace"));
-    EXPECT_EQ(Said(), (Lines{{kRefusedByView, false}}));
-    EXPECT_TRUE(CartoNorthNow());
+    struct Case {
+        const char* what;
+        void (*arrange)(sim::Host&);
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"free, not reserved", [](sim::Host& h) { h.SetShared(true); }, kRefusedByView},
+        {"held by another member", [](sim::Host& h) { h.SetReserved(true); }, kHeldByOtherByView},
+        {"no right",
+         [](sim::Host& h) {
+             h.SetLocationHolder("me");
+             h.SetModifyRight(false);
+         },
+         "vexal. Azimora: sever podle zobrazení nelze změnit (k úpravě Umístění projektu nemáte "
+         "v Teamworku právo)."},
+        {"survey point locked", [](sim::Host& h) { h.SetSurveyLocked(true); },
+         "vexal. Azimora: sever podle zobrazení nelze změnit (geodetický bod je zamčený)."},
+    };
+    for (const Case& c : cases) {
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        host.AddView("Situace");
+        Remember({{"Situace", azm::TrueNorth}});
+        c.arrange(host);
+        const sim::Host::TeamworkState before = host.Teamwork();
+        const bool locked = host.SurveyLocked();
+        const std::size_t modals = dgsim::Modals().size();
+        host.ClearReports();
+        ASSERT_TRUE(host.OpenView("Situace"));
+        EXPECT_EQ(Said(), (Lines{{c.said, false}})) << c.what;
+        EXPECT_TRUE(CartoNorthNow()) << c.what;
+        EXPECT_EQ(dgsim::Modals().size(), modals) << c.what;
+        EXPECT_EQ(host.Teamwork().holder, before.holder) << c.what;
+        EXPECT_EQ(host.SurveyLocked(), locked) << c.what;
+        EXPECT_EQ(StoredModes(), (azm::ViewModeMap{{Guid("Situace"), azm::TrueNorth}})) << c.what;
+    }
 }
 
 // Whichever notification the host sends first, the view's mode acts once.
@@ -256,14 +288,14 @@ TEST_F(ViewTracking, SetViewModeStoresTheOpenViewsMode) {
     EXPECT_TRUE(CartoNorthNow());
 }
 
-// The interactive road: a refused change is the host's to explain.
+// The interactive road: a refused change is said with an alert.
 TEST_F(ViewTracking, SetViewModeTogglesInteractively) {
     host.AddView("Situace");
     ASSERT_TRUE(host.OpenView("Situace"));
     host.SetReserved(true);
     SetViewMode(azm::TrueNorth);
     EXPECT_EQ(StoredModes(), (azm::ViewModeMap{{Guid("Situace"), azm::TrueNorth}}));
-    EXPECT_TRUE(Said().empty());
+    EXPECT_EQ(Said(), (Lines{{kHeldByOther, true}}));
     EXPECT_TRUE(CartoNorthNow());
 }
 

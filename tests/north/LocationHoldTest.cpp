@@ -119,7 +119,7 @@ TEST(LocationHold, LinesTheUserReads) {
          "sever podle zobrazení nelze změnit (server Teamworku není dostupný).",
          "Server Teamworku není dostupný."},
         {Hold::NotEditable, "", "Umístění projektu teď nelze změnit, sever zůstal beze změny.",
-         "sever podle zobrazení nelze změnit (Umístění projektu teď nelze změnit).",
+         "Umístění projektu teď nelze změnit, sever zůstal beze změny.",
          "Umístění projektu teď nelze změnit."},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,174 @@
+// Why the Project Location cannot change now, and the one change's
+// permission. The host's answers and the order in which they are read follow
+// the kit's Environment_Control (Do_ChangeGeoLocation) and Teamwork_Control;
+// the calls are asked with their dialogs off, so that the user hears one
+// voice: the add-on's.
+#include "Src/LocationHold.hpp"
+
+#include "Src/Report.hpp"
+#include "kit/Text.hpp"
+
+namespace azm::glue {
+
+using vexal::U;
+using vexal::Utf8;
+
+namespace {
+
+// The Project Location's lockable set (FindLockableObjectSet's list).
+API_Guid LocationSet() {
+    return ACAPI_Teamwork_FindLockableObjectSet(U("GeoLocation"));
+}
+
+Reservation ReservationOf(API_LockableStatus status) {
+    switch (status) {
+        case APILockableStatus_Free:
+            return Reservation::Free;
+        case APILockableStatus_Editable:
+            return Reservation::Editable;
+        case APILockableStatus_Locked:
+            return Reservation::Locked;
+        case APILockableStatus_NotAvailable:
+            return Reservation::NotAvailable;
+        case APILockableStatus_NotExist:
+            break;
+    }
+    return Reservation::NotExist;
+}
+
+// The first conflicting member's name, empty when the host names nobody.
+std::string HolderOf(const GS::PagedArray<short>& conflicts) {
+    GS::UniString name;
+    if (conflicts.IsEmpty() || ACAPI_Teamwork_GetUsernameFromId(conflicts[0], &name) != NoError)
+        return std::string();
+    return Utf8(name);
+}
+
+// The survey point's lock as far as it can be read: a lock that cannot be
+// read is taken as none, and the host's refusal of the write then tells.
+bool SurveyLocked() {
+    bool locked = false;
+    return ACAPI_SurveyPoint_IsSurveyPointLocked(&locked) == NoError && locked;
+}
+
+bool SetSurveyLocked(bool lock) {
+    bool state = lock;
+    return ACAPI_SurveyPoint_SetSurveyPointLocked(&state) == NoError;
+}
+
+// A question with two buttons; true for the first.
+bool Ask(const std::string& heading, const std::string& text, const std::string& yes) {
+    return DG::WarningAlert(U(heading), U(text), U(yes), U("Zrušit")) == DG::Accept;
+}
+
+}  // namespace
+
+LocationHold WhyLocationFixed() {
+    HoldFacts facts;
+    LocationHold out;
+    facts.shared = ACAPI_Teamwork_HasConnection();
+    if (facts.shared) {
+        const API_Guid set = LocationSet();
+        facts.right = ACAPI_Teamwork_HasDeleteModifyRight(set);
+        GS::PagedArray<short> conflicts;
+        facts.reservation = ReservationOf(ACAPI_Teamwork_GetLockableStatus(set, &conflicts));
+        if (facts.reservation == Reservation::Locked)
+            out.holder = HolderOf(conflicts);
+    }
+    facts.surveyLocked = SurveyLocked();
+    // Without a dialog: the add-on tells the cause itself.
+    bool withDialog = false;
+    facts.canChange = ACAPI_GeoLocation_CanChangePlaceSets(&withDialog) == NoError;
+    out.cause = HoldOf(facts);
+    return out;
+}
+
+LocationGrant::LocationGrant(std::string unchangedLine, std::string changeWords)
+    : unchanged(std::move(unchangedLine)), change(std::move(changeWords)) {}
+
+LocationGrant::~LocationGrant() {
+    Close();
+}
+
+bool LocationGrant::Open(bool interactiveRequest) {
+    interactive = interactiveRequest;
+    LocationHold hold = WhyLocationFixed();
+    if (hold.cause == Hold::None)
+        return true;
+    if (!interactive) {
+        Refuse(HoldViewLine(hold.cause, hold.holder), false);
+        return false;
+    }
+    if (hold.cause == Hold::Reservable) {
+        if (!Ask("Umístění projektu není rezervované.",
+                 "V Teamworku lze Umístění projektu měnit, jen když ho máte rezervované. "
+                 "Rezervovat ho, " +
+                     change + " a potom ho zase uvolnit?",
+                 "Rezervovat a změnit")) {
+            Refuse(HoldLine(hold.cause, hold.holder, unchanged), true);
+            return false;
+        }
+        GS::PagedArray<short> conflicts;
+        if (ACAPI_Teamwork_ReserveLockable(LocationSet(), &conflicts, false) != NoError) {
+            const std::string holder = HolderOf(conflicts);
+            Refuse("Umístění projektu se nepodařilo rezervovat" +
+                       (holder.empty() ? std::string() : " (má ho rezervované " + holder + ")") +
+                       ", " + unchanged + ".",
+                   true);
+            return false;
+        }
+        reserved = true;
+        // The set now comes from the server: what holds it back may differ.
+        hold = WhyLocationFixed();
+    }
+    if (hold.cause == Hold::None)
+        return true;
+    if (hold.cause == Hold::SurveyLocked) {
+        locked = true;
+        return true;
+    }
+    Refuse(HoldLine(hold.cause, hold.holder, unchanged), true);
+    Close();
+    return false;
+}
+
+bool LocationGrant::LiftLock() {
+    if (!locked || unlocked)
+        return true;
+    if (!Ask("Geodetický bod je zamčený.",
+             "Zámek drží sever projektu a polohu geodetického bodu v půdorysu. Odemknout ho, " +
+                 change + " a hned ho zase zamknout?",
+             "Odemknout a změnit")) {
+        Refuse(HoldLine(Hold::SurveyLocked, std::string(), unchanged), true);
+        return false;
+    }
+    if (!SetSurveyLocked(false)) {
+        Refuse("geodetický bod se nepodařilo odemknout, " + unchanged + ".", true);
+        return false;
+    }
+    unlocked = true;
+    return true;
+}
+
+void LocationGrant::Close() {
+    if (unlocked) {
+        unlocked = false;
+        if (!SetSurveyLocked(true))
+            Report(kPrefix +
+                       "geodetický bod se nepodařilo znovu zamknout; zamkněte ho v dialogu "
+                       "Umístění projektu (Volby › Umístění projektu…).",
+                   true);
+    }
+    if (reserved) {
+        reserved = false;
+        // Only what this grant reserved: a location the user held before
+        // stays theirs.
+        if (ACAPI_Teamwork_ReleaseLockable(LocationSet(), false) != NoError)
+            Report(kPrefix +
+                       "Umístění projektu se nepodařilo uvolnit, zůstává rezervované vám; "
+                       "uvolněte ho v Teamworku, aby změnu dostali ostatní.",
+                   true);
+    }
+}
+
+}  // namespace azm::glue
