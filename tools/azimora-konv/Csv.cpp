@@ -192,6 +192,7 @@ void SplitRecord(std::string_view record, const Dialect& dialect, std::vector<Fi
              Field& f = fields[n++];
              f.raw = raw;
              const std::string_view text = record.substr(b, e - b);
+             f.owns = doubled;
              if (doubled) {
                  f.own.clear();
                  for (std::size_t k = 0; k < text.size(); ++k) {
@@ -200,12 +201,17 @@ void SplitRecord(std::string_view record, const Dialect& dialect, std::vector<Fi
                          ++k;
                      }
                  }
-                 f.text = f.own;
              } else {
                  f.text = quoted ? text : Trim(text);
              }
          });
     fields.resize(n);
+    // Only now: a field's own text moves when the vector grows.
+    for (Field& f : fields) {
+        if (f.owns) {
+            f.text = f.own;
+        }
+    }
 }
 
 bool RecordReader::Next(std::string_view& record, unsigned long& firstLine) {

@@ -32,6 +32,7 @@ struct Field {
     std::string_view raw;
     std::string_view text;  // points into the record, or into `own`
     std::string own;        // the text where doubled quotes had to be undone
+    bool owns = false;      // `text` is `own`
 };
 
 // Splits a record into `fields` (reused, so that a long file allocates

@@ -120,7 +120,16 @@ class Filter {
     bool Positional(std::string_view record, bool first);
     void Header();
     bool Row(std::string_view record, Work& work, RowDone& done) const;
-    bool Convert(Batch& batch);
+    // Two batches in flight: while threads convert one, this thread merges
+    // the one before it and reads the next.
+    struct InFlight {
+        Batch batch;
+        std::vector<Work> works;
+        std::vector<std::thread> threads;
+    };
+    void Start(InFlight& f);
+    void Join(InFlight& f);
+    bool Finish(InFlight& f);
     bool Merge(Work& work);
     void Bad(unsigned long line, std::string_view record, const Refusal& refusal);
     void Summary() const;
@@ -139,7 +148,7 @@ class Filter {
     BlockWriter out_;
     Dialect dialect_;
     std::vector<Field> fields_;
-    std::vector<Work> works_;
+    InFlight flight_[2];
     unsigned threads_ = 1;
 
     bool seenFirst_ = false;  // the first record that is neither blank nor a comment
@@ -493,24 +502,23 @@ bool Filter::Merge(Work& work) {
     return true;
 }
 
-// Converts a batch, its rows shared among the threads in runs of
-// consecutive rows, and merges the runs in order.
-bool Filter::Convert(Batch& batch) {
-    const std::size_t n = batch.records.size();
+// Starts converting a batch, its rows shared among the threads in runs of
+// consecutive rows; PROJ's step, and a batch too small to share, this thread
+// converts at once.
+void Filter::Start(InFlight& f) {
+    const std::size_t n = f.batch.records.size();
     const unsigned threads =
         datum_.ThreadSafe() ? std::min<unsigned>(threads_, static_cast<unsigned>(n / 256 + 1)) : 1;
-    if (works_.size() < threads) {
-        works_.resize(threads);
-    }
-    const auto run = [&](unsigned t) {
-        Work& w = works_[t];
+    f.works.resize(threads);
+    const auto run = [this, &f, n, threads](unsigned t) {
+        Work& w = f.works[t];
         w.out.clear();
         w.rows.clear();
         const std::size_t from = n * t / threads, to = n * (t + 1) / threads;
         for (std::size_t i = from; i < to; ++i) {
             RowDone& done = w.rows.emplace_back();
-            done.line = batch.records[i].line;
-            done.record = batch.At(i);
+            done.line = f.batch.records[i].line;
+            done.record = f.batch.At(i);
             SplitRecord(done.record, dialect_, w.fields);
             done.ok = Row(done.record, w, done);
             // A survey's numeric point number read as the first coordinate
@@ -519,19 +527,31 @@ bool Filter::Convert(Batch& batch) {
                         ParseDecimal(w.fields[2].text, dialect_.DecimalComma());
         }
     };
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) {
-        helpers.emplace_back(run, t);
+    if (threads == 1) {
+        run(0);
+        return;
     }
-    run(0);
-    for (std::thread& h : helpers) {
-        h.join();
+    for (unsigned t = 0; t < threads; ++t) {
+        f.threads.emplace_back(run, t);
     }
+}
+
+void Filter::Join(InFlight& f) {
+    for (std::thread& t : f.threads) {
+        t.join();
+    }
+    f.threads.clear();
+}
+
+// Waits for a batch and merges its rows in order; nothing for one not started.
+bool Filter::Finish(InFlight& f) {
+    Join(f);
     bool written = true;
-    for (unsigned t = 0; t < threads && written; ++t) {
-        written = Merge(works_[t]);
+    for (std::size_t t = 0; t < f.works.size() && written; ++t) {
+        written = Merge(f.works[t]);
     }
-    batch.Clear();
+    f.works.clear();
+    f.batch.Clear();
     return written;
 }
 
@@ -577,7 +597,7 @@ void Filter::Summary() const {
 bool Filter::Run(int inFd, std::string& readError) {
     RecordReader in(inFd);
     threads_ = Threads();
-    Batch batch;
+    int cur = 0;
     std::string_view record;
     unsigned long number = 0;
     bool written = true;
@@ -619,14 +639,19 @@ bool Filter::Run(int inFd, std::string& readError) {
                 continue;
             }
         }
-        batch.Add(record, number);
-        if (batch.records.size() == Batch::kRecords) {
-            written = Convert(batch);
+        flight_[cur].batch.Add(record, number);
+        if (flight_[cur].batch.records.size() == Batch::kRecords) {
+            Start(flight_[cur]);
+            written = Finish(flight_[1 - cur]);
+            cur = 1 - cur;
         }
     }
-    if (written && !batch.records.empty()) {
-        written = Convert(batch);
+    if (written) {
+        Start(flight_[cur]);
+        written = Finish(flight_[1 - cur]) && Finish(flight_[cur]);
     }
+    Join(flight_[0]);  // a batch still running after a failed write
+    Join(flight_[1]);
     if (written && in.Unterminated()) {
         Bad(number, record,
             {"uvozovky otevřené na tomto řádku se do konce souboru neuzavřely", kNone});
