@@ -154,6 +154,17 @@ TEST(KonvFiles, HeadersNameTheColumns) {
          "bod;lat;lon;Y;X\n4001;1;2;742798.75;1043010.48\n",
          "bod;lat;lon;Y;X;lat_wgs84;lon_wgs84;convergence;in_area\n4001;1;2;742798.75;1043010.48;" +
              backCols + "\n"},
+        {"a field book's header of several words",
+         {},
+         "č. b.   Y           X\n4001     742798.75   1043010.48\n",
+         "č. b.   Y           X lat_wgs84 lon_wgs84 convergence in_area\n"
+         "4001     742798.75   1043010.48 " +
+             [&] {
+                 std::string s = backCols;
+                 std::replace(s.begin(), s.end(), ';', ' ');
+                 return s;
+             }() +
+             "\n"},
         {"a field book separated by blanks, with a header",
          {},
          "bod   Y           X\n4001  742798.75   1043010.48  vlevo\n",

@@ -117,6 +117,7 @@ class Filter {
 
   private:
     bool TakeHeader(std::string_view record);
+    std::vector<Field> HeaderFields(const std::string& text) const;
     bool Positional(std::string_view record, bool first);
     void Header();
     bool Row(std::string_view record, Work& work, RowDone& done) const;
@@ -228,11 +229,50 @@ void Filter::Header() {
 }
 
 // A header that names a pair of coordinates fixes the columns by their names.
+// A header's fields, split as the file's lines are. Between blanks a name of
+// two or three words ("č. b.", "číslo bodu", "zeměpisná šířka") stands in
+// one column. The fields point into `text`.
+std::vector<Field> Filter::HeaderFields(const std::string& text) const {
+    std::vector<Field> names;
+    SplitRecord(text, dialect_, names);
+    if (!dialect_.blanks) {
+        return names;
+    }
+    const auto span = [&](std::size_t first, std::size_t last) {
+        const std::size_t from = StartOf(text, names[first]);
+        return std::string_view(text).substr(from, EndOf(text, names[last]) - from);
+    };
+    std::vector<Field> joined;
+    for (std::size_t i = 0; i < names.size();) {
+        std::size_t words = 1;
+        for (std::size_t k = std::min<std::size_t>(3, names.size() - i); k > 1; --k) {
+            if (ColumnNamed(Utf8(span(i, i + k - 1))) != Column::Other) {
+                words = k;
+                break;
+            }
+        }
+        Field& f = joined.emplace_back(names[i]);
+        if (words > 1) {
+            f.raw = f.text = span(i, i + words - 1);
+            f.owns = false;
+        }
+        i += words;
+    }
+    for (Field& f : joined) {
+        if (f.owns) {
+            f.text = f.own;
+        }
+    }
+    return joined;
+}
+
 bool Filter::TakeHeader(std::string_view record) {
+    const std::string text(record);
+    const std::vector<Field> names = HeaderFields(text);
     std::size_t lat = kNone, lon = kNone, y = kNone, x = kNone, e = kNone, n = kNone;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
         std::size_t* slot = nullptr;
-        switch (ColumnNamed(Utf8(fields_[i].text))) {
+        switch (ColumnNamed(Utf8(names[i].text))) {
             case Column::Lat:
                 slot = &lat;
                 break;
@@ -272,8 +312,8 @@ bool Filter::TakeHeader(std::string_view record) {
     } else {
         return false;
     }
-    header_ = std::string(record);
-    SplitRecord(header_, dialect_, headerFields_);
+    header_ = text;
+    headerFields_ = HeaderFields(header_);
     named_ = true;
     layoutKnown_ = true;
     return true;
