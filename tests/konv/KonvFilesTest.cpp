@@ -391,6 +391,7 @@ TEST(KonvFiles, MessagesShowTheInputsTextInTheTerminalsEncoding) {
     io.locale = "cs_CZ.CP1250";
     io.env = {"LOCPATH=" + locales};
     const KonvRun run = RunKonv({"--csv"}, io);
+    std::system(("rm -rf '" + locales + "'").c_str());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Split(run.err, '\n')[0] + "\n", Cp1250(said));
 }
