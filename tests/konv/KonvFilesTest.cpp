@@ -480,6 +480,47 @@ TEST(KonvFiles, TheCzechExcelExampleGoesThroughAsTheDocumentsShow) {
     EXPECT_FALSE(vexal::konv::IsUtf8(input));
     EXPECT_FALSE(vexal::konv::IsUtf8(expected));
     EXPECT_TRUE(Contains(Convert(input, "UTF-8", "CP1250"), "Výška"));
+    // The documents show both files in UTF-8, without the CRs.
+    const auto shown = [&](const std::string& bytes) {
+        std::string text = Convert(bytes, "UTF-8", "CP1250");
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return "```\n" + text + "```\n";
+    };
+    for (const char* doc : {"/README.md", "/docs/uzivatelska-prirucka.md"}) {
+        const std::string text = ReadFile(AZM_SOURCE_DIR + std::string(doc));
+        EXPECT_TRUE(Contains(text, shown(input))) << doc;
+        EXPECT_TRUE(Contains(text, shown(expected))) << doc;
+    }
+}
+
+// Every example of the README and the user guide that shows a command and
+// what it prints is what the tool prints.
+TEST(KonvFiles, TheDocumentsShowWhatTheToolPrints) {
+    int examples = 0;
+    for (const char* doc : {"/README.md", "/docs/uzivatelska-prirucka.md"}) {
+        SCOPED_TRACE(doc);
+        const std::vector<std::string> lines =
+            Split(ReadFile(AZM_SOURCE_DIR + std::string(doc)), '\n');
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string prompt = "$ azimora-konv ";
+            if (lines[i] != "```" || i + 2 >= lines.size() ||
+                lines[i + 1].compare(0, prompt.size(), prompt) != 0 || lines[i + 2] == "```") {
+                continue;
+            }
+            std::vector<std::string> args = Split(lines[i + 1].substr(prompt.size()), ' ');
+            std::string shown;
+            std::size_t j = i + 2;
+            for (; j < lines.size() && lines[j] != "```"; ++j) {
+                shown += lines[j] + "\n";
+            }
+            SCOPED_TRACE(lines[i + 1]);
+            const KonvRun run = RunKonv(args, KonvIo{});
+            EXPECT_EQ(run.out + run.err, shown);
+            ++examples;
+            i = j;
+        }
+    }
+    EXPECT_GE(examples, 6);
 }
 
 }  // namespace
