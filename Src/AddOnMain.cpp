@@ -15,8 +15,7 @@
 #include "update/Update.hpp"
 
 // Built when the bundle is loaded, after the development kit's own
-// attribute-index constants (from its headers). The view tracker's globals
-// are its own (Src/ViewTracking.cpp) and need nothing of it.
+// attribute-index constants (from its headers).
 const GS::Guid azm::palette::PaletteGuid("324B2B96-EE0F-4EE0-92E5-D42E0CF84A90");
 
 using namespace azm::glue;
@@ -65,9 +64,10 @@ const vexal::update::Config UpdateConfig = {
 
 API_AddonType CheckEnvironment(API_EnvirParams* envir) {
     if (envir != nullptr) {
-        RSGetIndString(&envir->addOnInfo.name, azm::res::kNameStrings, 1, ACAPI_GetOwnResModule());
-        RSGetIndString(&envir->addOnInfo.description, azm::res::kNameStrings, 2,
+        RSGetIndString(&envir->addOnInfo.name, azm::res::kNameStrings, azm::res::kNameItem,
                        ACAPI_GetOwnResModule());
+        RSGetIndString(&envir->addOnInfo.description, azm::res::kNameStrings,
+                       azm::res::kDescriptionItem, ACAPI_GetOwnResModule());
     }
     // Preloaded: the add-on follows the project and view notifications from
     // the start.

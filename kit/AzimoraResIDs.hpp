@@ -7,8 +7,10 @@
 
 namespace azm::res {
 
-// 'STRS': the add-on's name (item 1) and description (item 2).
+// 'STRS': the add-on's name and description.
 constexpr short kNameStrings = 32000;
+constexpr short kNameItem = 1;
+constexpr short kDescriptionItem = 2;
 // 'STRS': the menu commands, each the only item of its resource.
 constexpr short kToggleMenu = 32500;
 constexpr short kPaletteMenu = 32501;
