@@ -12,6 +12,7 @@
 
 #include "AzimoraVersion.hpp"
 #include "Src/AddOnMain.hpp"
+#include "Src/LocationHold.hpp"
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
@@ -195,6 +196,7 @@ class AzimoraPalette : public DG::Palette,
     // the project; otherwise the state is read.
     void Refresh(const azm::State* stored = nullptr);
     static std::string Key(const API_PlaceInfo& place);
+    static std::string HoldKey(const glue::LocationHold& hold);
     void UpdateTrueText();
     void Show();
     void Hide();
@@ -208,6 +210,8 @@ class AzimoraPalette : public DG::Palette,
 
     DG::LeftText convergenceText;
     DG::RealEdit northEdit;
+    DG::CenterText dragHint;
+    GS::UniString dragHintText;  // the resource's, shown while nothing holds the location
     DG::CheckBox trueNorthCheck;
     DG::UserItem arrow;
     DG::LeftText viewText;
@@ -235,6 +239,7 @@ AzimoraPalette::AzimoraPalette()
                   PaletteGuid),
       convergenceText(GetReference(), Item::kConvergence),
       northEdit(GetReference(), Item::kNorthEdit),
+      dragHint(GetReference(), Item::kDragHint),
       trueNorthCheck(GetReference(), Item::kTrueNorth),
       arrow(GetReference(), Item::kArrow),
       viewText(GetReference(), Item::kViewText),
@@ -244,6 +249,7 @@ AzimoraPalette::AzimoraPalette()
       versionText(GetReference(), Item::kVersion) {
     if (!IsComplete())
         return;
+    dragHintText = dragHint.GetText();
     static const char* const kModeNames[] = {"Sever neměnit", "Kartografický sever",
                                              "Skutečný sever"};
     for (short entry = 1; entry <= 3; ++entry) {
@@ -277,10 +283,15 @@ AzimoraPalette::~AzimoraPalette() {
 }
 
 bool AzimoraPalette::IsComplete() const {
-    return IsValid() && convergenceText.IsValid() && northEdit.IsValid() &&
+    return IsValid() && convergenceText.IsValid() && northEdit.IsValid() && dragHint.IsValid() &&
            trueNorthCheck.IsValid() && arrow.IsValid() && viewText.IsValid() &&
            viewModePopUp.IsValid() && helpButton.IsValid() && iconItem.IsValid() &&
            versionText.IsValid();
+}
+
+std::string AzimoraPalette::HoldKey(const glue::LocationHold& hold) {
+    // Another member's reservation, or its end, changes no place setting.
+    return " " + std::to_string(static_cast<int>(hold.cause)) + " " + hold.holder;
 }
 
 std::string AzimoraPalette::Key(const API_PlaceInfo& place) {
@@ -307,7 +318,11 @@ void AzimoraPalette::Refresh(const azm::State* stored) {
     }
     const double north = read ? place.north / kDegToRad : 90.0;
     const double convergence = read ? azm::ConvAt(place.latitude, place.longitude) : kNaN;
-    placeKey = read ? Key(place) : std::string();
+    // Told before the click: what an answer cannot lift disables the
+    // controls that would change the location.
+    const glue::LocationHold hold = read ? glue::WhyLocationFixed() : glue::LocationHold{};
+    const bool editable = read && !azm::BlocksClick(hold.cause);
+    placeKey = read ? Key(place) + HoldKey(hold) : std::string();
 
     updating = true;
     // A value that the user is typing or dragging is never overwritten.
@@ -316,11 +331,11 @@ void AzimoraPalette::Refresh(const azm::State* stored) {
     trueNorthCheck.SetState(state.trueNorthOn);
     // Outside the area true north cannot be switched on, but it can always
     // be switched off.
-    if (read && (state.trueNorthOn || std::isfinite(convergence)))
+    if (editable && (state.trueNorthOn || std::isfinite(convergence)))
         trueNorthCheck.Enable();
     else
         trueNorthCheck.Disable();
-    if (read) {
+    if (editable) {
         northEdit.Enable();
         arrow.Enable();
     } else {
@@ -333,6 +348,11 @@ void AzimoraPalette::Refresh(const azm::State* stored) {
     labelConvergence = state.trueNorthOn ? state.convergence : convergence;
     trueNorthOn = state.trueNorthOn;
     UpdateTrueText();
+
+    // The line under the arrow says why, in the place of the hint to drag it.
+    dragHint.SetText(hold.cause == azm::Hold::None
+                         ? dragHintText
+                         : U(azm::HoldPaletteLine(hold.cause, hold.holder)));
 
     if (!read)
         convergenceText.SetText(U("Žádný otevřený projekt."));
@@ -417,7 +437,8 @@ void AzimoraPalette::PanelIdle(const DG::PanelIdleEvent&) {
         return;
     lastPoll = now;
     API_PlaceInfo place{};
-    const std::string key = ReadPlace(place) ? Key(place) : std::string();
+    const std::string key =
+        ReadPlace(place) ? Key(place) + HoldKey(glue::WhyLocationFixed()) : std::string();
     if (key != placeKey)
         Refresh();
 }
