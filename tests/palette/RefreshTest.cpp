@@ -140,5 +140,74 @@ TEST_F(RefreshTest, AHiddenPaletteIsLeftAsItWasUntilShownAgain) {
     EXPECT_TRUE(ItemOf(kTrueNorth).checked);
 }
 
+// What holds the Project Location is told before the click: the controls an
+// answer cannot help are disabled, one line says why, and nothing moves.
+TEST_F(RefreshTest, WhatHoldsTheLocationIsToldBeforeTheClick) {
+    struct Case {
+        const char* what;
+        void (*arrange)(sim::Host&);
+        std::string line;
+        bool editable;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](sim::Host&) {}, "Sever lze natočit tažením šipky myší.", true},
+        {"held by this user", [](sim::Host& h) { h.SetLocationHolder("me"); },
+         "Sever lze natočit tažením šipky myší.", true},
+        {"survey point locked: the click asks", [](sim::Host& h) { h.SetSurveyLocked(true); },
+         "Geodetický bod je zamčený.", true},
+        {"free: the click offers to reserve", [](sim::Host& h) { h.SetShared(true); },
+         "Umístění projektu není rezervované.", true},
+        {"held by another member", [](sim::Host& h) { h.SetReserved(true); },
+         "Umístění má rezervované Jana Dvořáková.", false},
+        {"held by another, locked as well",
+         [](sim::Host& h) {
+             h.SetSurveyLocked(true);
+             h.SetLocationHolder("Tomáš Král");
+         },
+         "Umístění má rezervované Tomáš Král.", false},
+        {"no right",
+         [](sim::Host& h) {
+             h.SetShared(true);
+             h.SetModifyRight(false);
+         },
+         "Umístění nemáte právo měnit.", false},
+        {"server not available",
+         [](sim::Host& h) {
+             h.SetShared(true);
+             h.SetServerAvailable(false);
+         },
+         "Server Teamworku není dostupný.", false},
+        {"the host refuses", [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_CanChangePlaceSets"); },
+         "Umístění projektu teď nelze změnit.", false},
+    };
+    Praha();
+    Open();
+    std::vector<dgsim::ItemInfo> layout;
+    for (short item = kConvergence; item <= kVersion; ++item) layout.push_back(ItemOf(item));
+    for (const Case& c : cases) {
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        host.Heal("ACAPI_GeoLocation_CanChangePlaceSets");
+        c.arrange(host);
+        // Nothing tells the palette: its poll finds the change.
+        Advance(1s);
+        Idle();
+        EXPECT_EQ(Text(kDragHint), c.line) << c.what;
+        for (short item : {kNorthEdit, kTrueNorth, kArrow})
+            EXPECT_EQ(ItemOf(item).enabled, c.editable) << c.what << ", item " << item;
+        EXPECT_TRUE(ItemOf(kHelp).enabled) << c.what;
+        for (const dgsim::ItemInfo& before : layout) {
+            const dgsim::ItemInfo now = ItemOf(before.id);
+            EXPECT_EQ(std::vector<short>({now.x, now.y, now.width, now.height}),
+                      std::vector<short>({before.x, before.y, before.width, before.height}))
+                << c.what << ", item " << before.id;
+        }
+        // A click that cannot arrive says nothing; one that can asks first.
+        host.ClearReports();
+        dgsim::ClearModalAnswers();
+        dgsim::QueueModalAnswer({2});  // a question, if one comes, is answered No
+        EXPECT_EQ(static_cast<bool>(dgsim::ClickCheck(Win(), kTrueNorth)), c.editable) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace paltest
