@@ -110,10 +110,9 @@ std::string Implausible(const GeorefForm& form) {
     const std::string x = azm::Decimal(form.survey.x, 3);
     switch (azm::CheckSurveyYX(form.survey)) {
         case azm::SurveyYXCheck::Plausible:
-            return std::isfinite(form.height)
-                       ? std::string()
-                       : "výška geodetického bodu musí být číslo v metrech; georeference nebyla "
-                         "uložena.";
+            if (std::isfinite(form.height))
+                return std::string();
+            break;
         case azm::SurveyYXCheck::ProbablySwapped:
             return "Y a X geodetického bodu jsou nejspíš prohozené: Y " + y + " m je větší než X " +
                    x + " m, a tak to v ČR ani v SR nikdy není; georeference nebyla uložena.";

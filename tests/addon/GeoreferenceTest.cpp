@@ -257,6 +257,21 @@ const RefusalCase kRefusals[] = {
      {{"vexal. Azimora: Y a X geodetického bodu musí být kladné souřadnice S-JTSK v metrech; "
        "georeference nebyla uložena.",
        true}}},
+    // Typed the other way round: a survey's X in the Y field.
+    {"ProbablySwapped",
+     [](sim::Host&) {},
+     {{kY, "1043210,987"}, {kX, "742123,456"}},
+     true,
+     {{"vexal. Azimora: Y a X geodetického bodu jsou nejspíš prohozené: Y 1043210,987 m je větší "
+       "než X 742123,456 m, a tak to v ČR ani v SR nikdy není; georeference nebyla uložena.",
+       true}}},
+    {"OutsideTheArea",
+     [](sim::Host&) {},
+     {{kY, "12,5"}, {kX, "30"}},
+     true,
+     {{"vexal. Azimora: Y 12,500 m a X 30,000 m neleží v ČR ani v SR, kde doplněk sever natáčí; "
+       "georeference nebyla uložena. Zkontrolujte Y a X ze zaměření.",
+       true}}},
 };
 
 TEST_P(GeoreferenceRefusals, LeaveTheGeoLocationAsItWas) {
@@ -283,6 +298,27 @@ TEST_P(GeoreferenceRefusals, LeaveTheGeoLocationAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeoreferenceRefusals, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Outside the area the dialog proposes no Y and X and says why; the survey's
+// typed values are written, and the line after them warns that the project's
+// latitude and longitude lie far from them.
+TEST_F(Georeference, OutsideTheAreaNothingIsProposedAndTheWriteIsWarned) {
+    host.NewProject(48.1374, 11.5755, 90.0);
+    TypeSurvey();
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
+    const auto shown = dgsim::LastModal();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ItemText(*shown, kSource),
+              "Projekt leží mimo ČR a SR, Y a X proto nenavrhuji – zapište je ze zaměření.");
+    EXPECT_EQ(ItemValue(*shown, kY), 0.0);
+    EXPECT_EQ(ItemValue(*shown, kX), 0.0);
+    EXPECT_EQ(Said(), (Lines{{kTypedLine, false},
+                             {"vexal. Azimora: Umístění projektu (48,137400° s. š., 11,575500° v. "
+                              "d.) leží mimo ČR a SR, daleko od zapsaných Y a X; zkontrolujte "
+                              "zeměpisnou šířku a délku projektu.",
+                              false}}));
+    EXPECT_EQ(host.GeoLocation().geoReferenceData.eastings, -kSurveyY);
+}
 
 // The norths and the georeference: a toggle or a view's mode leaves the plan
 // where it lies in the grid; a new cartographic north moves it.
