@@ -1,5 +1,5 @@
 // One host failure at a time: every call the simulated host can fail, failing
-// once at each use that a scenario makes of it, over six scenarios. After
+// once at each use that a scenario makes of it, over eight scenarios. After
 // every step of every run the project is judged by what the host holds (north,
 // survey point, georeference, records, check mark, the palette's box, the report window),
 // never by what the add-on says it did; every run that breaks a rule is listed.
@@ -161,6 +161,12 @@ class Run {
     std::map<std::string, int> seededViews;  // entries nobody changes
     std::map<std::string, std::set<int>> changingViews;
     std::string file;
+    // The survey point is locked, and must stay so after every step unless
+    // the user was told it could not be locked again.
+    bool keepLock = false;
+    // The location was free: whatever the add-on reserved it must release,
+    // unless the user was told it could not.
+    bool releaseLocation = false;
 
     void Fresh() {
         host.Reset(false);
@@ -213,7 +219,17 @@ class Run {
         int markSets = 0;
         API_GeoReferenceData georef{};
         double latitude = 0, longitude = 0;
+        bool surveyLocked = false;
+        sim::Host::Holder holder = sim::Host::Holder::Nobody;
     };
+
+    // Whether a line starting with `start` (after the prefix) was ever said.
+    bool SaidEver(const std::string& start) const {
+        for (const auto& line : host.Reports())
+            if (line.text.rfind(kPrefix + start, 0) == 0)
+                return true;
+        return false;
+    }
 
     std::optional<dgsim::WindowId> Palette() const {
         return dgsim::FindByResource(azm::res::palette::kDialogId);
@@ -248,6 +264,8 @@ class Run {
             h.georef = geo.geoReferenceData;
             h.latitude = geo.placeInfo.latitude;
             h.longitude = geo.placeInfo.longitude;
+            h.surveyLocked = host.SurveyLocked();
+            h.holder = host.Teamwork().holder;
         }
         return h;
     }
@@ -395,6 +413,12 @@ class Run {
         }
         if (h.latitude != kPragueLat || h.longitude != kPragueLon)
             Broke(step, "the project's location moved");
+        // What a change took to be made is given back on every path.
+        if (keepLock && !h.surveyLocked && !SaidEver("geodetický bod se nepodařilo znovu zamknout"))
+            Broke(step, "the survey point was left unlocked, and nothing said so");
+        if (releaseLocation && h.holder == sim::Host::Holder::ThisUser &&
+            !SaidEver("Umístění projektu se nepodařilo uvolnit"))
+            Broke(step, "the location stays reserved by the add-on, and nothing said so");
         if (h.mark != on && !markExempt)
             Broke(step, std::string("check mark ") + (h.mark ? "set" : "clear") +
                             " while the record says " + (on ? "true" : "cartographic") + " north");
@@ -475,6 +499,8 @@ class Run {
 
     void NewProject() {
         host.NewProject(kPragueLat, kPragueLon, 90.0);
+        keepLock = false;
+        releaseLocation = false;
         host.SetSurveyPoint(120.0, -35.0, 4.0);
         north0 = 90.0;
         survey0 = host.GeoLocation().surveyPointPosition;
@@ -534,7 +560,7 @@ class Run {
     }
 };
 
-// ---- the six scenarios
+// ---- the scenarios
 
 void ToggleAndBack(Run& r) {
     r.StartAddOn();
@@ -689,6 +715,42 @@ void GeoreferenceFromTheSurvey(Run& r) {
     r.MenuToggle("toggle back");
 }
 
+// Every question the add-on asks is answered yes.
+void AnswerYes() {
+    dgsim::SetModalAnswerer([](const dgsim::ModalRecord& shown) -> std::vector<short> {
+        return shown.alert ? std::vector<short>{1} : std::vector<short>{};
+    });
+}
+
+// The survey point locked: each change asks to lift the lock, and the lock
+// is back after it, whatever failed in between.
+void LockedSurveyPoint(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    r.host.SetSurveyLocked(true);
+    r.keepLock = true;
+    AnswerYes();
+    r.MenuToggle("toggle, unlocked for it");
+    r.entered.insert(100.0);
+    r.Step("a new cartographic north, unlocked for it", true, {Intent::Carto, 100.0}, [] {
+        SetCartoNorth(100.0);
+        return true;
+    });
+    r.MenuToggle("toggle back, unlocked for it");
+}
+
+// A Teamwork project whose location nobody holds: each change reserves it,
+// reads the project again, writes, and releases it.
+void FreeLocationInTeamwork(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    r.host.SetShared(true);
+    r.releaseLocation = true;
+    AnswerYes();
+    r.MenuToggle("toggle, reserved for it");
+    r.MenuToggle("toggle back, reserved for it");
+}
+
 struct Scenario {
     const char* name;
     void (*play)(Run&);
@@ -700,6 +762,8 @@ const Scenario kScenarios[] = {
     {"the palette", PaletteUse},
     {"project events between toggles", EventsBetweenToggles},
     {"the georeference from the survey", GeoreferenceFromTheSurvey},
+    {"a locked survey point", LockedSurveyPoint},
+    {"a free location in Teamwork", FreeLocationInTeamwork},
 };
 
 struct Case {
