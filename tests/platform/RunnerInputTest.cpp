@@ -123,8 +123,8 @@ const BadInput kBadInputs[] = {
     {"a number that fails its condition", "idle -1\n", nullptr, "{script}",
      "error: line 1: idle: SECONDS -1 is below 0 (usage: idle [SECONDS])", 1, nullptr},
     {"a print of nothing", "print nothing\n", nullptr, "{script}",
-     "error: line 1: unknown action \"print nothing\" (after print comes addon, calls, georef, "
-     "menu, north, ",
+     "error: line 1: unknown action \"print nothing\" (after print comes addon, alerts, calls, "
+     "georef, menu, north, ",
      1, nullptr},
     {"a palette action that is none", "palette foo\n", nullptr, "{script}",
      "error: line 1: unknown action \"palette foo\" (after palette comes check, close, ", 1,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Alerts.hpp"
 #include "Runner.hpp"
 #include "dgsim/Control.hpp"
 #include "kit/AzimoraResIDs.hpp"
@@ -68,27 +69,6 @@ bool ArrowInput(ActionContext& ctx, const Args& a, const std::string& what,
 // The pixel X Y of the arrow's item.
 const std::vector<Param> kPixel = {Integer("X", kShortMin, kShortMax),
                                    Integer("Y", kShortMin, kShortMax)};
-
-void PrintModalsSince(ActionContext& ctx, std::size_t before) {
-    const auto& modals = dgsim::Modals();
-    for (std::size_t i = before; i < modals.size(); ++i) {
-        const dgsim::ModalRecord& m = modals[i];
-        if (!m.alert)
-            continue;
-        ctx.Print("dialog: " + m.title);
-        std::size_t start = 0;
-        while (start <= m.text.size()) {
-            std::size_t end = m.text.find('\n', start);
-            if (end == std::string::npos)
-                end = m.text.size();
-            ctx.Print("dialog: " + m.text.substr(start, end - start));
-            start = end + 1;
-        }
-        std::string buttons;
-        for (const std::string& b : m.buttons) buttons += "[" + b + "] ";
-        ctx.Print("dialog: " + buttons + "-> " + std::to_string(m.result));
-    }
-}
 
 // Message 7 answers through a bool; a byte that no bool holds tells whether
 // it was written at all. `param`: the message's parameter if given; for 7 a
@@ -293,7 +273,7 @@ const ActionRegistrar aHelp({
                 return true;
             const std::size_t before = dgsim::Modals().size();
             Tell(ctx, "the click", dgsim::ClickButton(id, item::kHelp));
-            PrintModalsSince(ctx, before);
+            PrintAlertsSince(ctx, before);
             return true;
         },
 });
