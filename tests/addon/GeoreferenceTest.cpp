@@ -299,6 +299,99 @@ TEST_P(GeoreferenceRefusals, LeaveTheGeoLocationAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Cases, GeoreferenceRefusals, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The lock and the reservation around the georeference: it moves neither the
+// north nor the survey point, so a locked survey point is asked about only
+// when the host refuses the write for it (as Environment_Control does); a
+// free location is reserved before the dialog and released after the write.
+TEST_F(Georeference, TheLockAndTheReservationAroundTheWrite) {
+    struct Case {
+        const char* what;
+        std::function<void(sim::Host&)> arrange;
+        std::vector<short> alertAnswers;
+        std::vector<std::string> questions;
+        Lines said;
+        bool written, lockedAfter;
+    };
+    const std::string unlock = "Geodetický bod je zamčený.";
+    const std::string reserve = "Umístění projektu není rezervované.";
+    const std::vector<Case> cases = {
+        {"locked: written as it is",
+         [](sim::Host& h) { h.SetSurveyLocked(true); },
+         {},
+         {},
+         {{kTypedLine, false}},
+         true,
+         true},
+        {"locked, refused for it: asked, unlocked, written, locked again",
+         [](sim::Host& h) {
+             h.SetSurveyLocked(true);
+             h.Fail("ACAPI_GeoLocation_SetGeoLocation", APIERR_NOTEDITABLE, true);
+         },
+         {1},
+         {unlock},
+         {{kTypedLine, false}},
+         true,
+         true},
+        {"locked, refused for it, answered no",
+         [](sim::Host& h) {
+             h.SetSurveyLocked(true);
+             h.Fail("ACAPI_GeoLocation_SetGeoLocation", APIERR_NOTEDITABLE, true);
+         },
+         {2},
+         {unlock},
+         {{"vexal. Azimora: geodetický bod je zamčený, georeference zůstala beze změny. "
+           "Odemknout ho lze v dialogu Umístění projektu (Volby › Umístění projektu…).",
+           true}},
+         false,
+         true},
+        {"free: reserved, written, released",
+         [](sim::Host& h) { h.SetShared(true); },
+         {1},
+         {reserve},
+         {{kTypedLine, false}},
+         true,
+         false},
+        {"free, answered no: no dialog",
+         [](sim::Host& h) { h.SetShared(true); },
+         {2},
+         {reserve},
+         {{"vexal. Azimora: Umístění projektu není v Teamworku rezervované, georeference zůstala "
+           "beze změny. Rezervujte ho v Teamworku a změnu zopakujte.",
+           true}},
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        c.arrange(host);
+        host.ClearReports();
+        std::vector<short> answers = c.alertAnswers;
+        std::vector<std::string> questions;
+        dgsim::SetModalAnswerer([&](const dgsim::ModalRecord& m) -> std::vector<short> {
+            if (m.alert) {
+                questions.push_back(m.title);
+                if (answers.empty())
+                    return {};
+                const short a = answers.front();
+                answers.erase(answers.begin());
+                return {a};
+            }
+            dgsim::Type(m.window, kY, "742123,456");
+            dgsim::Type(m.window, kX, "1043210,987");
+            dgsim::Type(m.window, kHeight, "245,3");
+            return {kOk};
+        });
+        ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu)) << c.what;
+        EXPECT_EQ(questions, c.questions) << c.what;
+        EXPECT_EQ(Said(), c.said) << c.what;
+        host.Heal("all");
+        EXPECT_EQ(host.GeoLocation().geoReferenceData.eastings == -kSurveyY, c.written) << c.what;
+        EXPECT_EQ(host.SurveyLocked(), c.lockedAfter) << c.what;
+        EXPECT_NE(host.Teamwork().holder, sim::Host::Holder::ThisUser) << c.what;
+        dgsim::SetModalAnswerer(nullptr);
+    }
+}
+
 // Outside the area the dialog proposes no Y and X and says why; the survey's
 // typed values are written, and the line after them warns that the project's
 // latitude and longitude lie far from them.
