@@ -467,7 +467,19 @@ void AzimoraPalette::CheckItemChanged(const DG::CheckItemChangeEvent&) {
         return;
     if (editPending) {
         editPending = false;
-        SetCartoNorth(northEdit.GetValue());
+        // One click, one question: the typed north and the switch after it
+        // share the reservation and the unlocking, which the two commands
+        // then find already done.
+        {
+            glue::LocationGrant grant("sever zůstal beze změny", "změnit sever");
+            if (!grant.Open(true) || !grant.LiftLock())
+                return;
+            SetCartoNorth(northEdit.GetValue());
+            Toggle(true);
+        }
+        // The lock is back and the reservation given up only now.
+        RefreshPalette();
+        return;
     }
     // The box's own new state is not read: the toggle decides, and the next
     // refresh shows the stored state.

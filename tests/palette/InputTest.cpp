@@ -75,6 +75,49 @@ TEST_F(InputTest, TheCheckBoxWithinThePauseAppliesTheTypedNorthFirst) {
     EXPECT_TRUE(ItemOf(kTrueNorth).checked);
 }
 
+// With the survey point locked, or the location free in Teamwork, the typed
+// north and the switch after it ask once: answered yes, both are carried
+// out and the lock and reservation given back; answered no, neither.
+TEST_F(InputTest, TheTypedNorthAndTheCheckBoxAskOnce) {
+    struct Case {
+        const char* what;
+        void (*arrange)(sim::Host&);
+        short answer;
+        double north;
+    };
+    const std::vector<Case> cases = {
+        {"locked, yes", [](sim::Host& h) { h.SetSurveyLocked(true); }, 1, 45.0 - 7.8331},
+        {"locked, no", [](sim::Host& h) { h.SetSurveyLocked(true); }, 2, 90.0},
+        {"free, yes", [](sim::Host& h) { h.SetShared(true); }, 1, 45.0 - 7.8331},
+        {"free, no", [](sim::Host& h) { h.SetShared(true); }, 2, 90.0},
+    };
+    for (const Case& c : cases) {
+        Praha();
+        c.arrange(host);
+        const bool locked = host.SurveyLocked();
+        Advance(1s);
+        Idle();
+        host.ClearReports();
+        const std::size_t modals = dgsim::Modals().size();
+        dgsim::ClearModalAnswers();
+        dgsim::QueueModalAnswer({c.answer});
+        ASSERT_TRUE(dgsim::Type(Win(), kNorthEdit, "45")) << c.what;
+        Advance(300ms);
+        ASSERT_TRUE(dgsim::ClickCheck(Win(), kTrueNorth)) << c.what;
+        EXPECT_EQ(dgsim::Modals().size() - modals, 1u) << c.what;
+        EXPECT_NEAR(host.NorthDeg(), c.north, 1e-9) << c.what;
+        EXPECT_EQ(Lines().size(), c.answer == 1 ? 2u : 1u) << c.what;
+        EXPECT_EQ(host.SurveyLocked(), locked) << c.what;
+        EXPECT_EQ(host.Teamwork().holder, sim::Host::Holder::Nobody) << c.what;
+        // The palette shows the lock or the free location again.
+        EXPECT_EQ(Text(kDragHint),
+                  locked ? "Geodetický bod je zamčený." : "Umístění projektu není rezervované.")
+            << c.what;
+        Advance(2s);
+        Idle();
+    }
+}
+
 TEST_F(InputTest, TheCheckBoxDoesNotReadItsOwnStateTheToggleDecides) {
     // Whatever keeps the toggle from taking effect, the palette is refreshed
     // and the box shows the stored state, not the click.
