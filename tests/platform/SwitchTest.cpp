@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,102 @@ TEST_F(Switches, PerspectiveFlipsWithNorth) {
     EXPECT_FALSE(host.Projection().isPersp);
     EXPECT_EQ(WritePlaceNorth(80), NoError);  // no change of north, no flip
     EXPECT_FALSE(host.Projection().isPersp);
+}
+
+// Writes the host answers with success and does not carry out, or only in
+// part: each case writes with its quirk on, then looks at what the host holds.
+TEST_F(Switches, SwallowedWritesAnswerSuccessAndKeepWhatWasThere) {
+    const GS::UniString record("r");
+    const auto store = [&](const std::string& text) {
+        GSHandle h = BMAllocateHandle(GSSize(text.size()), 2, 0);
+        std::memcpy(*h, text.data(), text.size());
+        API_ModulData d{};
+        d.dataVersion = 1;
+        d.dataHdl = h;
+        const GSErrCode err = ACAPI_ModulData_Store(&d, record);
+        BMKillHandle(&h);
+        return err;
+    };
+    const auto writeGeoref = [&] {
+        API_GeoLocation g{};
+        EXPECT_EQ(ACAPI_GeoLocation_GetGeoLocation(&g), NoError);
+        g.placeInfo.north = 80 * kDeg;
+        g.surveyPointPosition.x = 3;
+        g.geoReferenceData.name = GS::UniString("EPSG:5514");
+        g.geoReferenceData.eastings = -742123.456;
+        return ACAPI_GeoLocation_SetGeoLocation(&g);
+    };
+    struct Case {
+        sim::Quirk quirk;
+        std::function<GSErrCode()> write;
+        std::function<void()> expect;
+    } cases[] = {
+        {sim::Quirk::IgnoreGeoSurvey, [&] { return WriteGeo(80, 3, 4); },
+         [&] {
+             EXPECT_NEAR(host.NorthDeg(), 80, 1e-12);
+             EXPECT_EQ(host.GeoLocation().surveyPointPosition.x, 100);
+             EXPECT_EQ(host.GeoLocation().surveyPointPosition.y, 0);
+         }},
+        {sim::Quirk::GeoReferenceKept, writeGeoref,
+         [&] {
+             EXPECT_NEAR(host.NorthDeg(), 80, 1e-12);
+             EXPECT_EQ(host.GeoLocation().surveyPointPosition.x, 3);
+             EXPECT_EQ(host.GeoLocation().geoReferenceData.eastings, 0);
+             EXPECT_TRUE(host.GeoLocation().geoReferenceData.name.IsEmpty());
+         }},
+        {sim::Quirk::GeoReferenceTextsKept, writeGeoref,
+         [&] {
+             EXPECT_EQ(host.GeoLocation().geoReferenceData.eastings, -742123.456);
+             EXPECT_TRUE(host.GeoLocation().geoReferenceData.name.IsEmpty());
+         }},
+        {sim::Quirk::IgnorePlaceSetsWrite, [&] { return WritePlaceNorth(70); },
+         [&] { EXPECT_DOUBLE_EQ(host.NorthDeg(), 90); }},
+        {sim::Quirk::IgnoreSunWrite,
+         [&] {
+             API_3DProjectionInfo p = host.Projection();
+             sim::SetProjectionKind(p, false);
+             sim::SunOf(p).sunPosOpt = API_SunPosition_GivenByAngles;
+             sim::SunOf(p).sunAzimuth = 1.0;
+             return ACAPI_View_Change3DProjectionSets(&p);
+         },
+         [&] {
+             EXPECT_FALSE(host.Projection().isPersp);  // the rest is taken
+             EXPECT_EQ(sim::SunOf(host.Projection()).sunPosOpt, 1);
+         }},
+        {sim::Quirk::IgnoreRecordStore,
+         [&] {
+             host.PutRecord("r", {1, 0x6D6D, "old"});
+             return store("new");
+         },
+         [&] { EXPECT_EQ(host.Record("r")->bytes, "old"); }},
+        {sim::Quirk::IgnoreRecordStore, [&] { return store("new"); },
+         [&] { EXPECT_FALSE(host.Record("r").has_value()); }},
+        {sim::Quirk::IgnoreRecordDelete,
+         [&] {
+             host.PutRecord("r", {1, 0x6D6D, "old"});
+             return ACAPI_ModulData_Delete(record);
+         },
+         [&] { EXPECT_EQ(host.Record("r")->bytes, "old"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(sim::Host::QuirkName(c.quirk));
+        SetUp();
+        host.SetQuirk(c.quirk, true);
+        EXPECT_EQ(c.write(), NoError);
+        c.expect();
+        host.SetQuirk(c.quirk, false);
+    }
+    // Without them, the same writes take.
+    SetUp();
+    EXPECT_EQ(writeGeoref(), NoError);
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.x, 3);
+    EXPECT_EQ(host.GeoLocation().geoReferenceData.name.ToUtf8(), "EPSG:5514");
+    EXPECT_EQ(store("new"), NoError);
+    EXPECT_EQ(host.Record("r")->bytes, "new");
+    EXPECT_EQ(ACAPI_ModulData_Delete(record), NoError);
+    EXPECT_FALSE(host.Record("r").has_value());
+    EXPECT_EQ(WritePlaceNorth(70), NoError);
+    EXPECT_NEAR(host.NorthDeg(), 70, 1e-12);
 }
 
 std::vector<std::string> gEvents;

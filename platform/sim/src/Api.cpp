@@ -291,7 +291,8 @@ GSErrCode ACAPI_ModulData_Store(const API_ModulData* info, const GS::UniString& 
         const HandleBlock* b = Block(info->dataHdl);
         rec.bytes.assign(b->data, std::size_t(b->size));
     }
-    H().project->records[modulName.ToUtf8()] = rec;
+    if (!H().Has(sim::Quirk::IgnoreRecordStore))
+        H().project->records[modulName.ToUtf8()] = rec;
     return NoError;
 }
 
@@ -299,7 +300,13 @@ GSErrCode ACAPI_ModulData_Delete(const GS::UniString& modulName) {
     AZM_ENTER("ACAPI_ModulData_Delete");
     if (!H().project)
         return APIERR_NOPLAN;
-    return H().project->records.erase(modulName.ToUtf8()) == 0 ? APIERR_BADID : NoError;
+    auto& records = H().project->records;
+    const auto it = records.find(modulName.ToUtf8());
+    if (it == records.end())
+        return APIERR_BADID;
+    if (!H().Has(sim::Quirk::IgnoreRecordDelete))
+        records.erase(it);
+    return NoError;
 }
 
 // ================================================= location, north, sun
@@ -322,6 +329,8 @@ GSErrCode ACAPI_GeoLocation_ChangePlaceSets(API_PlaceInfo* placeInfo) {
     // the one SetGeoLocation gives for it in Environment_Control.
     if (s.project->surveyLocked && placeInfo->north != s.project->place.north)
         return APIERR_NOTEDITABLE;
+    if (s.Has(sim::Quirk::IgnorePlaceSetsWrite))
+        return NoError;
     const double old = TakePlace(s, *placeInfo);
     s.SetNorthFromApi(placeInfo->north);
     s.NorthChanged(old);
@@ -398,8 +407,21 @@ GSErrCode ACAPI_GeoLocation_SetGeoLocation(API_GeoLocation* geoLocation) {
         s.SetNorthFromApi(old + (geoLocation->placeInfo.north - old) / 2);
     else
         s.SetNorthFromApi(geoLocation->placeInfo.north);
-    s.project->survey = geoLocation->surveyPointPosition;
-    s.project->geoReference = geoLocation->geoReferenceData;
+    if (!s.Has(sim::Quirk::IgnoreGeoSurvey))
+        s.project->survey = geoLocation->surveyPointPosition;
+    if (s.Has(sim::Quirk::GeoReferenceTextsKept)) {
+        API_GeoReferenceData taken = geoLocation->geoReferenceData;
+        const API_GeoReferenceData& kept = s.project->geoReference;
+        taken.name = kept.name;
+        taken.description = kept.description;
+        taken.geodeticDatum = kept.geodeticDatum;
+        taken.verticalDatum = kept.verticalDatum;
+        taken.mapProjection = kept.mapProjection;
+        taken.mapZone = kept.mapZone;
+        s.project->geoReference = taken;
+    } else if (!s.Has(sim::Quirk::GeoReferenceKept)) {
+        s.project->geoReference = geoLocation->geoReferenceData;
+    }
     s.NorthChanged(old);
     return NoError;
 }
@@ -578,6 +600,8 @@ GSErrCode ACAPI_View_Change3DProjectionSets(API_3DProjectionInfo* projectionInfo
         return APIERR_NOPLAN;
     const API_3DProjectionInfo before = s.project->projection;
     s.project->projection = *projectionInfo;
+    if (s.Has(sim::Quirk::IgnoreSunWrite))
+        sim::SunOf(s.project->projection) = sim::SunOf(before);
     s.RefreshSun3D();  // a sun of mode 1 is the host's to derive
     if (changed != nullptr)
         *changed = std::memcmp(&before, &s.project->projection, sizeof before) != 0;
