@@ -43,25 +43,37 @@ double NorthNow() {
     return NorthDegOf(place);
 }
 
-// What the project's north is now, for a line that must say it truthfully.
-std::string NorthHeld() {
+// What the project holds after a north write that did not take whole, for a
+// line that must say it truthfully: its north, and the survey point and the
+// 3D sun where they are not as they should be.
+std::string Held(const NorthWrite& written) {
     const double now = NorthNow();
-    return std::isfinite(now) ? "sever projektu je nyní " + azm::Deg(vexal::NormDeg(now)) + "."
-                              : std::string("sever projektu se nepodařilo přečíst.");
+    std::string held = std::isfinite(now)
+                           ? "sever projektu je nyní " + azm::Deg(vexal::NormDeg(now))
+                           : std::string("sever projektu se nepodařilo přečíst");
+    if (!written.surveyFollows)
+        held += ", geodetický bod a georeferenci se nepodařilo natočit podle něj";
+    if (!written.sunKept)
+        held += ", 3D slunce se nepodařilo vrátit";
+    return held + ".";
 }
 
 // The state could not be stored after the north was decided: put the north
 // back so that the stored record still describes the project, and say
-// truthfully what the project holds if even that fails.
+// truthfully what the project holds if even that fails. The old record goes
+// back too: a store that could not be confirmed may have taken.
 void UndoUnstoredNorth(double previousNorth, double previousGeorefNorth, bool northWritten,
-                       bool interactive) {
-    if (!northWritten || SetNorthDeg(previousNorth, previousGeorefNorth) == NoError) {
+                       const azm::State& oldState, bool interactive) {
+    (void)StoreState(oldState);
+    const NorthWrite back =
+        northWritten ? SetNorthDeg(previousNorth, previousGeorefNorth) : NorthWrite{};
+    if (back.err == NoError) {
         Report(kPrefix + "stav doplňku se nepodařilo uložit do projektu, sever zůstal beze změny.",
                interactive);
         return;
     }
     Report(kPrefix + "stav doplňku se nepodařilo uložit do projektu a původní sever " +
-               azm::Deg(previousNorth) + " se nepodařilo vrátit; " + NorthHeld(),
+               azm::Deg(previousNorth) + " se nepodařilo vrátit; " + Held(back),
            interactive);
 }
 
@@ -121,15 +133,15 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
     const double previousGeorefNorth =
         planMoved ? azm::GridCartoNorth(oldState, currentNorth) : kKeepGeoref;
     const bool writeNorth = !SameAngle(step.north, currentNorth);
-    if (writeNorth && SetNorthDeg(step.north, georefNorth) != NoError) {
+    const NorthWrite written = writeNorth ? SetNorthDeg(step.north, georefNorth) : NorthWrite{};
+    if (written.err != NoError) {
         // The writer puts back what it can; the host may still hold a north
-        // turned part of the way.
-        const double now = NorthNow();
-        if (std::isfinite(now) && SameAngle(now, currentNorth))
+        // turned part of the way, or a survey point or sun not put back.
+        if (written.restored)
             Report(kPrefix + "sever projektu se nepodařilo změnit.", interactive);
         else
             Report(kPrefix + "sever projektu se nepodařilo změnit na " + azm::Deg(step.north) +
-                       "; " + NorthHeld(),
+                       "; " + Held(written),
                    interactive);
         return false;
     }
@@ -151,7 +163,7 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
     if (!StoreState(step.state)) {
         if (turnGeorefOnly)
             (void)SetGeorefAxis(previousGeorefNorth);
-        UndoUnstoredNorth(currentNorth, previousGeorefNorth, writeNorth, interactive);
+        UndoUnstoredNorth(currentNorth, previousGeorefNorth, writeNorth, oldState, interactive);
         return false;
     }
 

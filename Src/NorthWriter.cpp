@@ -30,13 +30,16 @@ bool FromPlace(const API_SunAngleSettings& sun) {
     return sun.sunPosOpt == API_SunPosition_GivenByDate;
 }
 
-// Whether the host now holds north `northDeg`, compared as the two values
-// stand: the host is judged by what it reads back, not by what it answered.
-bool NorthIsSet(double northDeg) {
+// Whether the host now holds north `northDeg`: the host is judged by what
+// it reads back, not by what it answered. Compared as the two values stand
+// for the choice of the write, or as directions, for whether the host
+// carried a write out: a host may keep 0° as just below 360°.
+bool NorthIsSet(double northDeg, bool asDirection = false) {
     API_PlaceInfo place{};
     if (ACAPI_GeoLocation_GetPlaceSets(&place) != NoError)
         return false;
-    return std::fabs(place.north / kDegToRad - northDeg) < kNorthTolDeg;
+    const double diff = place.north / kDegToRad - northDeg;
+    return std::fabs(asDirection ? std::remainder(diff, 360.0) : diff) < kNorthTolDeg;
 }
 
 // Gives a georeference that holds a position the x axis of cartographic
@@ -53,35 +56,112 @@ bool TurnGeoref(API_GeoReferenceData& geo, double cartoNorth) {
     return true;
 }
 
-// Puts the survey point where the north the host now holds wants it: the
+// What the project holds once its north is `northRad`: the first
+// geo-location's survey point turned by the change from the first north, and
+// the georeference's axis that of `georefCartoNorth` (NaN: as it was).
+API_GeoLocation Wanted(const API_GeoLocation& first, double northRad, double georefCartoNorth) {
+    API_GeoLocation want = first;
+    want.placeInfo.north = northRad;
+    azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
+                     northRad - first.placeInfo.north, want.surveyPointPosition.x,
+                     want.surveyPointPosition.y);
+    (void)TurnGeoref(want.geoReferenceData, georefCartoNorth);
+    return want;
+}
+
+// Whether `have` holds the survey point and the georeference's axis of `want`.
+bool Follows(const API_GeoLocation& have, const API_GeoLocation& want) {
+    return std::fabs(have.surveyPointPosition.x - want.surveyPointPosition.x) <= kSurveyTol &&
+           std::fabs(have.surveyPointPosition.y - want.surveyPointPosition.y) <= kSurveyTol &&
+           have.surveyPointPosition.z == want.surveyPointPosition.z &&
+           have.geoReferenceData.xAxisAbscissa == want.geoReferenceData.xAxisAbscissa &&
+           have.geoReferenceData.xAxisOrdinate == want.geoReferenceData.xAxisOrdinate;
+}
+
+// Puts the survey point where the north the host now holds wants it (the
 // first geo-location's point turned by the north change the host really
-// made, whatever was asked for, and gives the georeference the axis of
-// `georefCartoNorth` (NaN: left as it is). Nothing is written when the host
-// already holds both (a geo-location write that took effect in part). The
-// error of that write, 0 when nothing needed writing or nothing can be known.
-GSErrCode SurveyFollowsNorth(const API_GeoLocation& first, double georefCartoNorth) {
+// made, whatever was asked for) and gives the georeference the axis of
+// `georefCartoNorth` (NaN: the first one's). Nothing is written when the host
+// already holds both (a geo-location write that took effect in part). True
+// when the host holds them afterwards, read back: a write it answers with
+// success may not have been carried out.
+bool SurveyFollowsNorth(const API_GeoLocation& first, double georefCartoNorth) {
     API_GeoLocation now{};
     if (ACAPI_GeoLocation_GetGeoLocation(&now) != NoError) {
         // Only the north can have changed since the first read.
         API_PlaceInfo place{};
         if (ACAPI_GeoLocation_GetPlaceSets(&place) != NoError)
-            return NoError;
+            return false;
         now = first;
         now.placeInfo = place;
+    } else if (Follows(now, Wanted(first, now.placeInfo.north, georefCartoNorth))) {
+        return true;
     }
-    double rx = 0.0;
-    double ry = 0.0;
-    azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
-                     now.placeInfo.north - first.placeInfo.north, rx, ry);
-    const bool surveyOff = std::fabs(rx - now.surveyPointPosition.x) > kSurveyTol ||
-                           std::fabs(ry - now.surveyPointPosition.y) > kSurveyTol;
-    if (surveyOff) {
-        now.surveyPointPosition.x = rx;
-        now.surveyPointPosition.y = ry;
+    const API_GeoLocation want = Wanted(first, now.placeInfo.north, georefCartoNorth);
+    now.surveyPointPosition = want.surveyPointPosition;
+    now.geoReferenceData.xAxisAbscissa = want.geoReferenceData.xAxisAbscissa;
+    now.geoReferenceData.xAxisOrdinate = want.geoReferenceData.xAxisOrdinate;
+    (void)ACAPI_GeoLocation_SetGeoLocation(&now);
+    API_GeoLocation after{};
+    return ACAPI_GeoLocation_GetGeoLocation(&after) == NoError &&
+           after.placeInfo.north == now.placeInfo.north &&
+           Follows(after, Wanted(first, after.placeInfo.north, georefCartoNorth));
+}
+
+// Writes the north through the place settings; its error, overruled by a
+// read-back that shows it.
+GSErrCode WritePlaceNorth(double northDeg) {
+    API_PlaceInfo place{};
+    GSErrCode err = ACAPI_GeoLocation_GetPlaceSets(&place);
+    if (err == NoError) {
+        place.north = northDeg * kDegToRad;
+        err = ACAPI_GeoLocation_ChangePlaceSets(&place);
+        if (NorthIsSet(northDeg))
+            err = NoError;
+        else if (err == NoError && !NorthIsSet(northDeg, true))
+            err = APIERR_REFUSEDCMD;  // answered success, not carried out
     }
-    if (TurnGeoref(now.geoReferenceData, georefCartoNorth) || surveyOff)
-        return ACAPI_GeoLocation_SetGeoLocation(&now);
-    return NoError;
+    return err;
+}
+
+// A change the host would not carry out whole goes back: the first
+// geo-location again, the north through the place settings where that write
+// leaves it, and the survey point after whatever north the host then holds.
+// True when the project holds again what it held before.
+bool PutBack(const API_GeoLocation& first) {
+    API_GeoLocation back = first;
+    (void)ACAPI_GeoLocation_SetGeoLocation(&back);
+    const double firstDeg = first.placeInfo.north / kDegToRad;
+    if (!NorthIsSet(firstDeg))
+        (void)WritePlaceNorth(firstDeg);
+    return SurveyFollowsNorth(first, std::nan("")) && NorthIsSet(firstDeg, true);
+}
+
+// The north turned and what hangs on it followed, or everything put back.
+NorthWrite TurnNorth(const API_GeoLocation& first, double northDeg, double georefCartoNorth) {
+    NorthWrite out;
+    // Path A: through the geo-location, north and survey point in one write.
+    API_GeoLocation target = Wanted(first, northDeg * kDegToRad, georefCartoNorth);
+    (void)ACAPI_GeoLocation_SetGeoLocation(&target);
+    // Path B: the place settings, then the survey point by the change the
+    // host really made.
+    if (!NorthIsSet(northDeg))
+        out.err = WritePlaceNorth(northDeg);
+    // A north whose survey point or georeference the host would not take is
+    // turned back: the project must not keep the one without the other, or
+    // a later toggle would turn the point a second time.
+    if (out.err == NoError && SurveyFollowsNorth(first, georefCartoNorth) &&
+        NorthIsSet(northDeg, true))
+        return out;
+    if (out.err == NoError)
+        out.err = APIERR_REFUSEDCMD;
+    out.restored = PutBack(first);
+    if (!out.restored) {
+        // A host that takes the north in part keeps a north between the
+        // two; the survey point follows whatever it holds, where it can.
+        out.surveyFollows = SurveyFollowsNorth(first, std::nan(""));
+    }
+    return out;
 }
 
 }  // namespace
@@ -98,63 +178,22 @@ GeorefTurn SetGeorefAxis(double cartoNorth) {
     API_GeoLocation now{};
     if (ACAPI_GeoLocation_GetGeoLocation(&now) == NoError &&
         now.geoReferenceData.xAxisAbscissa == target.geoReferenceData.xAxisAbscissa &&
-        now.geoReferenceData.xAxisOrdinate == target.geoReferenceData.xAxisOrdinate)
+        now.geoReferenceData.xAxisOrdinate == target.geoReferenceData.xAxisOrdinate &&
+        now.placeInfo.north == first.placeInfo.north && Follows(now, target))
         return GeorefTurn::Done;
     (void)ACAPI_GeoLocation_SetGeoLocation(&first);
     return GeorefTurn::Refused;
 }
 
-GSErrCode SetNorthDegPlace(double northDeg, double georefCartoNorth) {
+NorthWrite SetNorthDegPlace(double northDeg, double georefCartoNorth) {
     // Where the survey point stands must be known before the north turns:
     // a north written without it would leave the point behind for good.
     API_GeoLocation first{};
-    const GSErrCode geoErr = ACAPI_GeoLocation_GetGeoLocation(&first);
-    if (geoErr != NoError)
-        return geoErr;
-
-    // Path A: through the geo-location, north and survey point in one write.
-    API_GeoLocation target = first;
-    target.placeInfo.north = northDeg * kDegToRad;
-    azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
-                     target.placeInfo.north - first.placeInfo.north, target.surveyPointPosition.x,
-                     target.surveyPointPosition.y);
-    (void)TurnGeoref(target.geoReferenceData, georefCartoNorth);
-    (void)ACAPI_GeoLocation_SetGeoLocation(&target);
-    if (NorthIsSet(northDeg))
-        return NoError;
-
-    // Path B: the place settings, then the survey point by the change the
-    // host really made.
-    API_PlaceInfo place{};
-    GSErrCode err = ACAPI_GeoLocation_GetPlaceSets(&place);
-    if (err == NoError) {
-        place.north = northDeg * kDegToRad;
-        err = ACAPI_GeoLocation_ChangePlaceSets(&place);
-        if (NorthIsSet(northDeg))
-            err = NoError;
-    }
-    // The north did not turn, so neither may the survey point (nor the
-    // georeference) that the geo-location write above may have turned: a
-    // later toggle would turn it a second time. A host that takes that write
-    // in part keeps a north between the two, and the survey point follows
-    // whatever it holds.
-    if (err != NoError) {
-        (void)ACAPI_GeoLocation_SetGeoLocation(&first);
-        (void)SurveyFollowsNorth(first, std::nan(""));
-        return err;
-    }
-    // A north whose survey point the host would not take is turned back: the
-    // project must not keep the one without the other.
-    const GSErrCode surveyErr = SurveyFollowsNorth(first, georefCartoNorth);
-    if (surveyErr != NoError) {
-        API_PlaceInfo back{};
-        if (ACAPI_GeoLocation_GetPlaceSets(&back) == NoError) {
-            back.north = first.placeInfo.north;
-            (void)ACAPI_GeoLocation_ChangePlaceSets(&back);
-        }
-        return surveyErr;
-    }
-    return NoError;
+    NorthWrite out;
+    out.err = ACAPI_GeoLocation_GetGeoLocation(&first);
+    if (out.err != NoError)
+        return out;
+    return TurnNorth(first, northDeg, georefCartoNorth);
 }
 
 bool CalcSun(const API_SunAngleSettings& sun, double& azimuth, double& altitude) {
@@ -183,17 +222,17 @@ bool SameSun(const API_SunAngleSettings& a, const API_SunAngleSettings& b) {
            a.summerTime == b.summerTime;
 }
 
-void RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldAzimuth,
+bool RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldAzimuth,
                 double oldAltitude) {
     API_3DProjectionInfo now{};
     if (ACAPI_View_Get3DProjectionSets(&now) != NoError)
-        return;
+        return true;  // the sun is the host's; nothing is known to be wrong
     // Another kind of projection is another view; its sun is not ours to set.
     if (now.isPersp != before.isPersp)
-        return;
+        return true;
     API_SunAngleSettings sun = SunOf(before);
     if (FromPlace(sun) && FromPlace(SunOf(now)))
-        return;
+        return true;
     if (FromPlace(sun) && haveOldSun) {
         // The host keeps the angles in radians or in degrees; recognise which
         // by comparing them with the sun computed at the old north.
@@ -209,12 +248,25 @@ void RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldA
         }
     }
     if (SameSun(SunOf(now), sun))
-        return;
+        return true;
     SunOf(now) = sun;
     (void)ACAPI_View_Change3DProjectionSets(&now, nullptr);
+    // Judged by what the host holds: a sun given by place, date and time is
+    // the host's to derive once its mode and moment are back.
+    API_3DProjectionInfo after{};
+    if (ACAPI_View_Get3DProjectionSets(&after) != NoError || after.isPersp != now.isPersp)
+        return false;
+    const API_SunAngleSettings& held = SunOf(after);
+    if (FromPlace(sun)) {
+        API_SunAngleSettings moment = held;
+        moment.sunAzimuth = sun.sunAzimuth;
+        moment.sunAltitude = sun.sunAltitude;
+        return SameSun(moment, sun);
+    }
+    return SameSun(held, sun);
 }
 
-GSErrCode SetNorthDeg(double northDeg, double georefCartoNorth) {
+NorthWrite SetNorthDeg(double northDeg, double georefCartoNorth) {
     API_3DProjectionInfo snapshot{};
     const bool projectionKnown = ACAPI_View_Get3DProjectionSets(&snapshot) == NoError;
     double oldAzimuth = 0.0;
@@ -222,10 +274,26 @@ GSErrCode SetNorthDeg(double northDeg, double georefCartoNorth) {
     bool haveOldSun = false;
     if (projectionKnown)
         haveOldSun = CalcSun(SunOf(snapshot), oldAzimuth, oldAltitude);
-    const GSErrCode err = SetNorthDegPlace(northDeg, georefCartoNorth);
-    if (projectionKnown)
-        RestoreSun(snapshot, haveOldSun, oldAzimuth, oldAltitude);
-    return err;
+    API_GeoLocation first{};
+    NorthWrite out;
+    out.err = ACAPI_GeoLocation_GetGeoLocation(&first);
+    if (out.err != NoError)
+        return out;
+    out = TurnNorth(first, northDeg, georefCartoNorth);
+    if (!projectionKnown)
+        return out;
+    out.sunKept = RestoreSun(snapshot, haveOldSun, oldAzimuth, oldAltitude);
+    if (out.err == NoError && !out.sunKept) {
+        // A north whose 3D sun the host would not set right is turned back
+        // as well; the sun is then tried once more at the old north.
+        out.err = APIERR_REFUSEDCMD;
+        out.restored = PutBack(first);
+        if (!out.restored)
+            out.surveyFollows = SurveyFollowsNorth(first, std::nan(""));
+        out.sunKept = RestoreSun(snapshot, haveOldSun, oldAzimuth, oldAltitude);
+    }
+    out.restored = out.restored && out.sunKept;
+    return out;
 }
 
 }  // namespace azm::glue

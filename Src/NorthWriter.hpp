@@ -10,11 +10,23 @@ namespace azm::glue {
 
 // No new cartographic north for the georeference: its x axis stays.
 constexpr double kKeepGeoref = std::numeric_limits<double>::quiet_NaN();
+// What a north write did, judged by what the host holds afterwards. `err` is
+// 0 when the north, the survey point, the georeference and the 3D sun all
+// took as asked. Otherwise the writer has put back what it could:
+// `restored` says whether the project holds all it held before; where not,
+// `surveyFollows` says whether the survey point stands where the north the
+// host holds wants it, and `sunKept` whether the 3D sun is as it was.
+struct NorthWrite {
+    GSErrCode err = NoError;
+    bool restored = true;
+    bool surveyFollows = true;
+    bool sunKept = true;
+};
 // Sets the project north (degrees), turns the survey point with it and keeps
-// the 3D sun; the host's error code of the north write, 0 on success. With a
-// finite `georefCartoNorth`, a georeference that the project holds gets its
-// x axis for that cartographic north in the same write.
-GSErrCode SetNorthDeg(double northDeg, double georefCartoNorth = kKeepGeoref);
+// the 3D sun. With a finite `georefCartoNorth`, a georeference that the
+// project holds gets its x axis for that cartographic north in the same
+// write.
+NorthWrite SetNorthDeg(double northDeg, double georefCartoNorth = kKeepGeoref);
 // Gives a georeference that the project holds the x axis of cartographic
 // north `cartoNorth`, without touching the north: for a new cartographic
 // north that leaves the project north where it is. Refused leaves the
@@ -22,15 +34,15 @@ GSErrCode SetNorthDeg(double northDeg, double georefCartoNorth = kKeepGeoref);
 enum class GeorefTurn { Done, Unreadable, Refused };
 GeorefTurn SetGeorefAxis(double cartoNorth);
 // The north, the survey point and the georeference's axis, without the sun.
-GSErrCode SetNorthDegPlace(double northDeg, double georefCartoNorth = kKeepGeoref);
+NorthWrite SetNorthDegPlace(double northDeg, double georefCartoNorth = kKeepGeoref);
 // The sun's azimuth and altitude (radians) for the project's place and north
 // at the moment held in `sun`; false (outputs untouched) when the host cannot
 // tell.
 bool CalcSun(const API_SunAngleSettings& sun, double& azimuth, double& altitude);
 // Brings the 3D sun back after the north changed; `before` is the projection
 // as it was, `haveOldSun` says whether the two angles are CalcSun's result
-// for its sun at the old north.
-void RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldAzimuth,
+// for its sun at the old north. False when the host would not take it.
+bool RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldAzimuth,
                 double oldAltitude);
 bool SameSun(const API_SunAngleSettings& a, const API_SunAngleSettings& b);
 

@@ -51,8 +51,10 @@ Read ReadRecord(const char* name, std::string& text) {
     return Read::Text;
 }
 
-// The text and its terminating NUL as the named record; false when nothing
-// was stored.
+// The text and its terminating NUL as the named record; true when the
+// project holds it afterwards. A store the host answers with success may
+// still not have been carried out, so it is read back; where the record
+// cannot be read, the host's answer is all there is to go by.
 bool WriteRecord(const char* name, const std::string& text) {
     const GSSize size = static_cast<GSSize>(text.size() + 1);
     GSHandle handle = BMAllocateHandle(size, 2, 0);
@@ -66,20 +68,26 @@ bool WriteRecord(const char* name, const std::string& text) {
     const GSErrCode err = ACAPI_ModulData_Store(&info, U(name));
     // The host keeps its own copy.
     BMKillHandle(&handle);
-    return err == NoError;
+    if (err != NoError)
+        return false;
+    std::string held;
+    const Read read = ReadRecord(name, held);
+    return read == Read::Unreadable || (read == Read::Text && held == text);
 }
 
-// True when the project no longer holds the named record. A delete that the
-// host answers with an error still counts when the host then says there is
-// no such record, as it does for a record that was never there.
+// True when the project no longer holds the named record, as the host says
+// afterwards: a delete it answers with success may have left the record, and
+// one it answers with an error still counts when there is no such record, as
+// for a record that was never there. Where the record cannot be read, the
+// delete's own answer decides.
 bool DeleteRecord(const char* name) {
-    if (ACAPI_ModulData_Delete(U(name)) == NoError)
-        return true;
+    const GSErrCode deleted = ACAPI_ModulData_Delete(U(name));
     API_ModulData info{};
     const GSErrCode err = ACAPI_ModulData_Get(&info, U(name));
-    if (info.dataHdl != nullptr)
+    const bool held = info.dataHdl != nullptr;
+    if (held)
         BMKillHandle(&info.dataHdl);
-    return err == APIERR_NOMODULEDATA;
+    return err == APIERR_NOMODULEDATA || (!held && deleted == NoError);
 }
 
 }  // namespace

@@ -119,14 +119,15 @@ void StoreAndWriteBackFail(sim::Host& h) {
 }
 
 // The state is not stored, the write-back is refused because the
-// geo-location cannot be read a second time, and the place settings cannot be
-// read afterwards either: the fifth read of the toggle is the one after the
-// refused write-back (the toggle's own, the old sun's, the read-back, the
-// write-back's old sun).
+// geo-location cannot be read for it (the third read: the write's own and
+// its read-back come first), and the place settings cannot be read
+// afterwards either: the sixth read of the toggle is the one after the
+// refused write-back (the toggle's own, the old sun's, the write's two
+// read-backs, the write-back's old sun).
 void StoreWriteBackAndReadFail(sim::Host& h) {
     StoreFails(h);
-    h.Fail("ACAPI_GeoLocation_GetGeoLocation", APIERR_GENERAL, false, 2);
-    h.Fail("ACAPI_GeoLocation_GetPlaceSets", APIERR_GENERAL, false, 5);
+    h.Fail("ACAPI_GeoLocation_GetGeoLocation", APIERR_GENERAL, false, 3);
+    h.Fail("ACAPI_GeoLocation_GetPlaceSets", APIERR_GENERAL, false, 6);
 }
 
 // True north through the menu, then the record cannot be read: a failure

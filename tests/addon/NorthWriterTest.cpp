@@ -82,12 +82,31 @@ const WriteCase kWriteCases[] = {
      },
      82.1669, kRefused, 90.0, 0.0, 2, 1},
     // The host takes the north but not the survey point: the north goes
-    // back, so that neither changes.
+    // back, so that neither changes (the geo-location written for the
+    // north, for the survey point and to put back).
     {"SurveyPointRefused",
      [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_SetGeoLocation", kRefused); }, 82.1669, kRefused,
-     90.0, 0.0, 2, 2},
+     90.0, 0.0, 3, 2},
     {"PlaceUnreadable", [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_GetPlaceSets", kRefused); },
      82.1669, kRefused, 90.0, 0.0, 2, 0},
+    // Writes answered with success and not carried out, judged by reading
+    // back: the geo-location write lost whole, so the survey point cannot
+    // follow the north the place settings took, and the north goes back.
+    {"GeoWriteSwallowed",
+     [](sim::Host& h) { h.SetQuirk(sim::Quirk::IgnoreGeoLocationWrite, true); }, 82.1669, kRefused,
+     90.0, 0.0, 3, 2},
+    // The survey point alone not taken: the north goes back with the first
+    // geo-location.
+    {"SurveyPointSwallowed", [](sim::Host& h) { h.SetQuirk(sim::Quirk::IgnoreGeoSurvey, true); },
+     82.1669, kRefused, 90.0, 0.0, 3, 0},
+    // Neither write takes the north: the survey point the geo-location
+    // write did take goes back.
+    {"PlaceWriteSwallowed",
+     [](sim::Host& h) {
+         IgnoreGeoNorth(h);
+         h.SetQuirk(sim::Quirk::IgnorePlaceSetsWrite, true);
+     },
+     82.1669, kRefused, 90.0, 0.0, 2, 1},
 };
 
 TEST_P(NorthWriter, WritesNorthAndTurnsSurveyPoint) {
@@ -96,7 +115,7 @@ TEST_P(NorthWriter, WritesNorthAndTurnsSurveyPoint) {
     c.arrange(host);
     host.TakeCalls();
 
-    EXPECT_EQ(SetNorthDegPlace(c.target), c.result);
+    EXPECT_EQ(SetNorthDegPlace(c.target).err, c.result);
 
     const auto calls = host.TakeCalls();
     host.Heal("ACAPI_GeoLocation_GetPlaceSets");
@@ -222,7 +241,7 @@ TEST_P(Sun, KeepsThe3DSun) {
     const API_PlaceInfo placeBefore = host.Place();
     host.TakeCalls();
 
-    const GSErrCode err = SetNorthDeg(kNewNorth);
+    const GSErrCode err = SetNorthDeg(kNewNorth).err;
 
     const auto calls = host.TakeCalls();
     host.Heal("ACAPI_GeoLocation_CalcSunOnPlace");
@@ -267,6 +286,43 @@ TEST_P(Sun, KeepsThe3DSun) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sun, ::testing::ValuesIn(kSunCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A 3D sun the host answers with success and does not take: the north goes
+// back, survey point and all, and the sun is tried once more at the old
+// north; the writer says whether it is as it was.
+TEST_F(AddOnTest, ASunTheHostWillNotTakeTurnsTheNorthBack) {
+    struct {
+        const char* name;
+        Int32 mode;
+        sim::Quirk disturbs;
+        bool sunKept;  // the host turns it back with the north
+    } const cases[] = {
+        {"TurnedWithTheNorth", 0, sim::Quirk::SunTurnsWithNorth, true},
+        {"ModeDropped", 1, sim::Quirk::SunModeChangesWithNorth, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.NewProject(50.0875, 14.4214, 90.0);
+        host.SetSurveyPoint(100.0, 50.0, 3.0);
+        host.SetSunMode(c.mode);
+        const API_SunAngleSettings before = sim::SunOf(host.Projection());
+        host.SetQuirk(c.disturbs, true);
+        host.SetQuirk(sim::Quirk::IgnoreSunWrite, true);
+
+        const NorthWrite w = SetNorthDeg(kNewNorth);
+
+        EXPECT_EQ(w.err, APIERR_REFUSEDCMD);
+        EXPECT_EQ(w.sunKept, c.sunKept);
+        EXPECT_EQ(w.restored, c.sunKept);
+        EXPECT_TRUE(w.surveyFollows);
+        EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
+        EXPECT_NEAR(host.GeoLocation().surveyPointPosition.x, 100.0, 1e-9);
+        EXPECT_NEAR(host.GeoLocation().surveyPointPosition.y, 50.0, 1e-9);
+        EXPECT_EQ(Fields(sim::SunOf(host.Projection())) == Fields(before), c.sunKept);
+        host.SetQuirk(c.disturbs, false);
+        host.SetQuirk(sim::Quirk::IgnoreSunWrite, false);
+    }
+}
 
 }  // namespace
 }  // namespace azmtest

@@ -176,6 +176,27 @@ TEST_F(ProjectData, StoreStateSaysWhenTheProjectKeptTheOldRecord) {
         EXPECT_EQ(RecordText(kNorthRecord), before) << c.call;
         host.Heal(c.call);
     }
+    // The host answers success and keeps the old record: told by reading back.
+    const struct {
+        sim::Quirk quirk;
+        azm::State state;
+    } swallowed[] = {
+        {sim::Quirk::IgnoreRecordStore, {true, 7.8331, 90.0}},
+        {sim::Quirk::IgnoreRecordDelete, {}},
+    };
+    for (const auto& c : swallowed) {
+        host.PutRecord(kNorthRecord, AddOnRecord(before));
+        host.SetQuirk(c.quirk, true);
+        EXPECT_FALSE(StoreState(c.state)) << sim::Host::QuirkName(c.quirk);
+        EXPECT_EQ(RecordText(kNorthRecord), before) << sim::Host::QuirkName(c.quirk);
+        host.SetQuirk(c.quirk, false);
+    }
+    // A store that cannot be read back: the host's answer stands.
+    host.RemoveRecord(kNorthRecord);
+    host.Fail("ACAPI_ModulData_Get");
+    EXPECT_TRUE(StoreState(azm::State{true, 7.8331, 90.0}));
+    host.Heal("ACAPI_ModulData_Get");
+    EXPECT_EQ(RecordText(kNorthRecord), "AZM2 1 7.8331000000 90.0000000000");
     // A delete refused and a record that cannot be read afterwards: the
     // record may still be there.
     host.PutRecord(kNorthRecord, AddOnRecord(before));
@@ -204,6 +225,16 @@ TEST_F(ProjectData, StoreViewsSaysWhenTheProjectKeptTheOldRecord) {
         EXPECT_FALSE(StoreViews(c.views)) << c.call;
         EXPECT_EQ(RecordText(kViewsRecord), before) << c.call;
         host.Heal(c.call);
+    }
+    for (const sim::Quirk quirk : {sim::Quirk::IgnoreRecordStore, sim::Quirk::IgnoreRecordDelete}) {
+        host.PutRecord(kViewsRecord, AddOnRecord(before));
+        host.SetQuirk(quirk, true);
+        const azm::ViewModeMap views = quirk == sim::Quirk::IgnoreRecordStore
+                                           ? azm::ViewModeMap{{"B", azm::CartoNorth}}
+                                           : azm::ViewModeMap{};
+        EXPECT_FALSE(StoreViews(views)) << sim::Host::QuirkName(quirk);
+        EXPECT_EQ(RecordText(kViewsRecord), before) << sim::Host::QuirkName(quirk);
+        host.SetQuirk(quirk, false);
     }
     EXPECT_EQ(host.LiveHandles(), 0u);
 }

@@ -156,7 +156,8 @@ TEST_F(InputTest, TheCheckBoxDoesNotReadItsOwnStateTheToggleDecides) {
 // the record could not be read back afterwards; a refresh that cannot read
 // the record leaves the box as it was.
 TEST_F(InputTest, TheBoxShowsTheStoredStateEvenWhenItCannotBeReadBack) {
-    host.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, false, 2);  // the read after the toggle's
+    // The read after the toggle's own and its store's read-back: the palette's refresh.
+    host.Fail("ACAPI_ModulData_Get", APIERR_GENERAL, false, 3);
     ASSERT_TRUE(dgsim::ClickCheck(Win(), kTrueNorth));
     EXPECT_NEAR(host.NorthDeg(), 82.1669, 1e-9);
     EXPECT_TRUE(host.Record(kNorthRecord).has_value());

@@ -1,0 +1,987 @@
+// The sweeps' scenarios, their rules and the runs over child processes
+// (Sweep.hpp).
+#include "Sweep.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Src/AddOnMain.hpp"
+#include "Src/GeoreferenceCommand.hpp"
+#include "Src/NorthCommands.hpp"
+#include "Src/NorthWriter.hpp"
+#include "Src/ProjectData.hpp"
+#include "Src/Report.hpp"
+#include "Src/ViewTracking.hpp"
+#include "dgsim/Control.hpp"
+#include "geodesy/NorthAngles.hpp"
+#include "kit/AzimoraResIDs.hpp"
+#include "north/Georeference.hpp"
+#include "palette/Clock.hpp"
+#include "palette/Palette.hpp"
+#include "sim/Host.hpp"
+#include "sim/InProcess.hpp"
+
+namespace sweep {
+namespace {
+using namespace std::chrono_literals;
+using namespace azm::glue;
+using namespace azm::palette;
+
+constexpr double kPragueLat = 50.0875;
+constexpr double kPragueLon = 14.4214;
+constexpr double kPragueConv = 7.8331;
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kTol = 1e-9;
+using azm::res::kGeorefMenu;
+using azm::res::kPaletteMenu;
+using azm::res::kToggleMenu;
+using namespace azm::res::palette;
+namespace georef = azm::res::georef;
+
+// The survey of the Praha plot, as the user types it into the georeference
+// dialog.
+constexpr double kSurveyY = 742123.456;
+constexpr double kSurveyX = 1043210.987;
+constexpr double kSurveyHeight = 245.3;
+
+const std::string kNorthRecord = "vexal_Azimora_Sever";
+const std::string kViewsRecord = "vexal_Azimora_Zobrazeni";
+const std::string kPrefix = "vexal. Azimora: ";
+const std::string kViewsOff =
+    "vexal. Azimora: sever podle zobrazení se až do nového spuštění Archicadu nebude měnit "
+    "(události zobrazení se nepodařilo zaregistrovat).";
+
+azm::palette::TimePoint gNow;
+azm::palette::TimePoint FakeNow() {
+    return gNow;
+}
+
+double AngleGap(double a, double b) {
+    const double d = std::fmod(std::fabs(a - b), 360.0);
+    return std::min(d, 360.0 - d);
+}
+
+std::string Num(double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.10g", x);
+    return buf;
+}
+
+// The north record as a checker reads it: "AZM2 <flag> <conv> <carto>".
+struct NorthRecord {
+    bool readable = false;
+    int flag = 0;
+    double convergence = 0;
+    double carto = 0;
+};
+
+std::optional<std::string> TextOf(const std::optional<sim::StoredRecord>& rec) {
+    if (!rec)
+        return std::nullopt;
+    std::string text = rec->bytes;
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return text;
+}
+
+NorthRecord ParseNorth(const std::string& text) {
+    NorthRecord r;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "AZM2 %d %lf %lf%n", &r.flag, &r.convergence, &r.carto, &used) ==
+            3 &&
+        used == static_cast<int>(text.size()))
+        r.readable = true;
+    return r;
+}
+
+// The view record as a checker reads it; nullopt when it is not one.
+std::optional<std::map<std::string, int>> ParseViews(const std::string& text) {
+    std::istringstream in(text);
+    std::string header;
+    if (!std::getline(in, header) || header != "AZMV1")
+        return std::nullopt;
+    std::map<std::string, int> out;
+    std::string key;
+    int mode = 0;
+    while (in >> key >> mode) out[key] = mode;
+    if (!in.eof())
+        return std::nullopt;
+    return out;
+}
+
+// The lines that say the project was left as it was.
+bool SaysNothingChanged(const std::string& line) {
+    const auto ends = [&](const std::string& tail) {
+        return line.size() >= tail.size() &&
+               line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return ends("zůstal beze změny.") || ends("zůstala beze změny.") ||
+           ends("zůstalo beze změny.") || ends("nic se nezměnilo.") ||
+           line == kPrefix + "sever projektu se nepodařilo změnit.";
+}
+
+bool SameGeoref(const API_GeoReferenceData& a, const API_GeoReferenceData& b) {
+    return a.name.ToUtf8() == b.name.ToUtf8() && a.description.ToUtf8() == b.description.ToUtf8() &&
+           a.geodeticDatum.ToUtf8() == b.geodeticDatum.ToUtf8() &&
+           a.verticalDatum.ToUtf8() == b.verticalDatum.ToUtf8() &&
+           a.mapProjection.ToUtf8() == b.mapProjection.ToUtf8() &&
+           a.mapZone.ToUtf8() == b.mapZone.ToUtf8() && a.eastings == b.eastings &&
+           a.northings == b.northings && a.orthogonalHeight == b.orthogonalHeight &&
+           a.xAxisAbscissa == b.xAxisAbscissa && a.xAxisOrdinate == b.xAxisOrdinate &&
+           a.scale == b.scale;
+}
+
+// What a step asks for.
+struct Intent {
+    enum Kind { Nothing, Flip, On, Off, Carto, PaletteShown, Mode, Georef };
+    Intent(Kind k = Nothing, double c = 0, std::string v = {}, int m = 0)
+        : kind(k), carto(c), view(std::move(v)), mode(m) {}
+    Kind kind;
+    double carto;      // Carto
+    std::string view;  // Mode: the view's GUID text
+    int mode;          // Mode
+};
+
+// One run: a scenario with at most one call failing once.
+class Run {
+  public:
+    sim::Host& host = sim::Host::Instance();
+    std::string failing;  // the call that fails, empty for none
+    int failingUse = 0;
+    // The start-up said that views will not turn the north in this session.
+    bool viewsOffSaid = false;
+    // Views whose north a host failure kept from being applied, and the user
+    // was told so: the add-on does not know them until they are opened again.
+    std::set<std::string> viewsTold;
+    bool markLags = false;
+    // Quirks of the host, on for the whole run or for one step.
+    std::vector<sim::Quirk> quirks;
+    int quirkStep = -1;
+    int stepIndex = 0;
+    // The 3D sun as the user set it up, and whether the user was told that
+    // the add-on could not keep it so.
+    API_SunAngleSettings_SunPositionOption sunMode = API_SunPosition_GivenByDate;
+    API_SunAngleSettings sun0{};
+    bool persp0 = true;
+    bool sunTold = false;
+    bool kindChanged = false;
+    // The add-on said that it could not put a north back and which north the
+    // project holds now: that is the project's north from then on, whatever
+    // the record and the georeference stand for (the guide says how to set
+    // them right).
+    bool northTold = false;
+    std::vector<std::string> broken;
+    std::map<std::string, int> calls;  // every call the run made, by name
+    std::string scenario;
+
+    // the add-on and the project, as the user left them
+    bool started = false;
+    double north0 = 90.0;
+    API_Coord3D survey0{};
+    double lastCarto = 90.0;
+    std::set<double> entered{90.0};
+    std::map<std::string, int> seededViews;  // entries nobody changes
+    std::map<std::string, std::set<int>> changingViews;
+    std::string file;
+    // The survey point is locked, and must stay so after every step unless
+    // the user was told it could not be locked again.
+    bool keepLock = false;
+    // The location was free: whatever the add-on reserved it must release,
+    // unless the user was told it could not.
+    bool releaseLocation = false;
+
+    void Fresh() {
+        host.Reset(false);
+        dgsim::Reset();
+        ForgetViews();
+        gNow = azm::palette::TimePoint(std::chrono::hours(100));
+        azm::palette::SetNowSource(&FakeNow);
+        host.AttachInProcess(sim::LinkedEntries(), AZM_RESOURCE_DIR);
+        host.TakeCalls();
+    }
+
+    void Arm(const std::string& call, int nth) {
+        failing = call;
+        failingUse = nth;
+        host.Fail(call, APIERR_GENERAL, true, nth);
+    }
+
+    int Uses(const std::string& call) const {
+        const auto it = calls.find(call);
+        return it == calls.end() ? 0 : it->second;
+    }
+
+    void SetQuirks(bool on) {
+        for (sim::Quirk q : quirks) host.SetQuirk(q, on);
+    }
+
+    void Finish() {
+        SetQuirks(false);
+        for (const std::string& c : sim::Host::SwitchableCalls()) host.Heal(c);
+        Take();
+    }
+
+    void Take() {
+        for (const auto& [name, n] : host.TakeCalls()) calls[name] += n;
+    }
+
+    void Broke(const std::string& step, const std::string& what) {
+        broken.push_back(step + ": " + what);
+    }
+
+    // ---- what the host holds
+
+    struct Held {
+        bool projectOpen = false;
+        double north = 0;
+        API_Coord3D survey{};
+        std::optional<std::string> northText;
+        std::optional<std::string> viewsText;
+        bool mark = false;
+        std::optional<bool> box;  // while the palette is shown
+        bool paletteShown = false;
+        std::size_t lines = 0;
+        std::size_t hostSaid = 0;
+        int reportCalls = 0;
+        int markSets = 0;
+        API_GeoReferenceData georef{};
+        double latitude = 0, longitude = 0;
+        API_3DProjectionInfo projection{};
+        bool surveyLocked = false;
+        sim::Host::Holder holder = sim::Host::Holder::Nobody;
+    };
+
+    // Whether a line starting with `start` (after the prefix) was ever said.
+    bool SaidEver(const std::string& start) const {
+        for (const auto& line : host.Reports())
+            if (line.text.rfind(kPrefix + start, 0) == 0)
+                return true;
+        return false;
+    }
+
+    std::optional<dgsim::WindowId> Palette() const {
+        return dgsim::FindByResource(azm::res::palette::kDialogId);
+    }
+
+    Held Look() {
+        Take();
+        Held h;
+        h.projectOpen = host.ProjectOpen();
+        if (h.projectOpen) {
+            h.north = host.NorthDeg();
+            h.survey = host.GeoLocation().surveyPointPosition;
+            h.northText = TextOf(host.Record(kNorthRecord));
+            h.viewsText = TextOf(host.Record(kViewsRecord));
+        }
+        const auto flags = host.MenuFlags(kToggleMenu);
+        h.mark = flags && (*flags & API_MenuItemChecked) != 0;
+        if (const auto w = Palette()) {
+            const auto info = dgsim::Describe(*w);
+            if (info && info->visible) {
+                h.paletteShown = true;
+                if (const auto box = dgsim::DescribeItem(*w, kTrueNorth))
+                    h.box = box->checked;
+            }
+        }
+        h.lines = host.Reports().size();
+        h.hostSaid = host.HostMessages().size();
+        h.reportCalls = Uses("ACAPI_WriteReport");
+        h.markSets = Uses("ACAPI_MenuItem_SetMenuItemFlags");
+        if (h.projectOpen) {
+            const API_GeoLocation geo = host.GeoLocation();
+            h.georef = geo.geoReferenceData;
+            h.latitude = geo.placeInfo.latitude;
+            h.longitude = geo.placeInfo.longitude;
+            h.projection = host.Projection();
+            h.surveyLocked = host.SurveyLocked();
+            h.holder = host.Teamwork().holder;
+        }
+        return h;
+    }
+
+    // The georeference holds the survey, all of it, as the dialog wrote it.
+    static bool HoldsTheSurvey(const Held& h) {
+        const API_GeoReferenceData& g = h.georef;
+        return g.eastings == -kSurveyY && g.northings == -kSurveyX &&
+               g.orthogonalHeight == kSurveyHeight && g.name.ToUtf8() == "EPSG:5514" &&
+               g.geodeticDatum.ToUtf8() == "S-JTSK" && g.verticalDatum.ToUtf8() == "Bpv" &&
+               g.mapProjection.ToUtf8() == "K\xC5\x99ov\xC3\xA1k" && g.scale == 1.0;
+    }
+
+    static bool On(const Held& h) { return h.northText && ParseNorth(*h.northText).flag == 1; }
+    // The cartographic north the project stands for.
+    static double CartoOf(const Held& h) {
+        return On(h) ? ParseNorth(*h.northText).carto : h.north;
+    }
+
+    bool Satisfied(const Intent& in, const Held& before, const Held& after) const {
+        switch (in.kind) {
+            case Intent::Nothing:
+                return On(after) == On(before) && AngleGap(after.north, before.north) <= kTol;
+            case Intent::Flip:
+                return On(after) != On(before);
+            case Intent::On:
+                return On(after);
+            case Intent::Off:
+                return !On(after);
+            case Intent::Carto:
+                return On(after) == On(before) && AngleGap(CartoOf(after), in.carto) <= kTol;
+            case Intent::Georef:
+                return HoldsTheSurvey(after);
+            case Intent::PaletteShown:
+                return after.paletteShown;
+            case Intent::Mode: {
+                std::map<std::string, int> views;
+                if (after.viewsText) {
+                    const auto parsed = ParseViews(*after.viewsText);
+                    if (!parsed)
+                        return false;
+                    views = *parsed;
+                }
+                const auto it = views.find(in.view);
+                const int stored = it == views.end() ? 0 : it->second;
+                if (stored != in.mode)
+                    return false;
+                if (in.mode == 2)
+                    return On(after);
+                if (in.mode == 1)
+                    return !On(after);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // ---- the rules, after every step
+
+    // `boxLags`: the failed call kept the palette's box from being brought
+    // up to date in this step.
+    void Check(const std::string& step, const Held& h, bool boxLags = false) {
+        const bool markExempt = markLags;
+        const bool boxExempt = boxLags;
+        if (!h.projectOpen) {
+            if (h.mark && !markExempt)
+                Broke(step, "check mark set with no project open");
+            return;
+        }
+        if (!std::isfinite(h.north))
+            Broke(step, "north not finite");
+        bool on = false;
+        if (h.northText) {
+            const NorthRecord r = ParseNorth(*h.northText);
+            if (!r.readable || r.flag != 1 || !std::isfinite(r.convergence) ||
+                !std::isfinite(r.carto)) {
+                Broke(step, "north record \"" + *h.northText + "\" is not one the add-on writes");
+            } else {
+                on = true;
+                if (std::fabs(r.convergence - kPragueConv) > kTol)
+                    Broke(step, "north record holds convergence " + Num(r.convergence));
+                bool known = false;
+                for (double e : entered) known = known || AngleGap(e, r.carto) <= kTol;
+                if (!known)
+                    Broke(step, "north record holds cartographic north " + Num(r.carto) +
+                                    " that nobody entered");
+                if (AngleGap(h.north, r.carto - r.convergence) > kTol && !northTold)
+                    Broke(step, "true north in force but north " + Num(h.north) + " is not " +
+                                    Num(r.carto) + " - " + Num(r.convergence));
+                lastCarto = r.carto;
+            }
+        } else if (AngleGap(h.north, lastCarto) > kTol && !northTold) {
+            Broke(step, "no north record but north " + Num(h.north) +
+                            " is not the cartographic north " + Num(lastCarto));
+        }
+        const double turn = (h.north - north0) * kDegToRad;
+        const double sx = survey0.x * std::cos(turn) - survey0.y * std::sin(turn);
+        const double sy = survey0.x * std::sin(turn) + survey0.y * std::cos(turn);
+        if (std::fabs(h.survey.x - sx) > 1e-6 || std::fabs(h.survey.y - sy) > 1e-6 ||
+            h.survey.z != survey0.z)
+            Broke(step, "survey point (" + Num(h.survey.x) + ", " + Num(h.survey.y) +
+                            ") has not turned with the north to (" + Num(sx) + ", " + Num(sy) +
+                            ")");
+        if (!seededViews.empty() || !changingViews.empty()) {
+            std::map<std::string, int> views;
+            bool readable = true;
+            if (h.viewsText) {
+                const auto parsed = ParseViews(*h.viewsText);
+                readable = parsed.has_value();
+                if (parsed)
+                    views = *parsed;
+                else
+                    Broke(step,
+                          "view record \"" + *h.viewsText + "\" is not one the add-on writes");
+            }
+            if (readable) {
+                for (const auto& [key, mode] : seededViews) {
+                    const auto it = views.find(key);
+                    if (it == views.end() || it->second != mode)
+                        Broke(step, "view record lost the entry of view " + key);
+                }
+                for (const auto& [key, modes] : changingViews) {
+                    const auto it = views.find(key);
+                    const int mode = it == views.end() ? 0 : it->second;
+                    if (modes.count(mode) == 0)
+                        Broke(step, "view record holds mode " + std::to_string(mode) +
+                                        " for view " + key + " that nobody chose");
+                }
+            }
+        }
+        // A georeference is unset or the survey's, never half of it; it lies
+        // in the grid as the cartographic north the project stands for says,
+        // and the place stays where the user put it.
+        const API_GeoReferenceData& g = h.georef;
+        if ((azm::HoldsPosition(g.eastings, g.northings) || !g.name.IsEmpty()) && !northTold) {
+            if (!HoldsTheSurvey(h))
+                Broke(step, "the georeference holds part of the survey (" + Num(g.eastings) + ", " +
+                                Num(g.northings) + ", " + Num(g.orthogonalHeight) + ")");
+            const azm::GridAxis axis = azm::PlanXAxis(CartoOf(h));
+            if (std::fabs(g.xAxisAbscissa - axis.abscissa) > kTol ||
+                std::fabs(g.xAxisOrdinate - axis.ordinate) > kTol)
+                Broke(step, "the georeference's axis (" + Num(g.xAxisAbscissa) + ", " +
+                                Num(g.xAxisOrdinate) + ") is not that of cartographic north " +
+                                Num(CartoOf(h)));
+        }
+        // A 3D sun that follows place, date and time still does, at its date;
+        // any other keeps its angles. Another kind of projection is another
+        // view, whose sun the add-on leaves alone.
+        const API_SunAngleSettings& s = sim::SunOf(h.projection);
+        kindChanged = kindChanged || h.projection.isPersp != persp0;
+        if (!sunTold && !kindChanged) {
+            const bool sameMoment = s.year == sun0.year && s.month == sun0.month &&
+                                    s.day == sun0.day && s.hour == sun0.hour &&
+                                    s.minute == sun0.minute && s.second == sun0.second &&
+                                    s.summerTime == sun0.summerTime;
+            const bool sameAngles =
+                s.sunPosOpt == API_SunPosition_GivenByDate ||
+                (s.sunAzimuth == sun0.sunAzimuth && s.sunAltitude == sun0.sunAltitude);
+            if (s.sunPosOpt != sun0.sunPosOpt || !sameMoment || !sameAngles)
+                Broke(step, "the 3D sun (mode " + std::to_string(int(s.sunPosOpt)) + ", azimuth " +
+                                Num(s.sunAzimuth) + ") is not the one the user set (mode " +
+                                std::to_string(int(sun0.sunPosOpt)) + ", azimuth " +
+                                Num(sun0.sunAzimuth) + ")");
+        }
+        if (h.latitude != kPragueLat || h.longitude != kPragueLon)
+            Broke(step, "the project's location moved");
+        // What a change took to be made is given back on every path.
+        if (keepLock && !h.surveyLocked && !SaidEver("geodetický bod se nepodařilo znovu zamknout"))
+            Broke(step, "the survey point was left unlocked, and nothing said so");
+        if (releaseLocation && h.holder == sim::Host::Holder::ThisUser &&
+            !SaidEver("Umístění projektu se nepodařilo uvolnit"))
+            Broke(step, "the location stays reserved by the add-on, and nothing said so");
+        if (h.mark != on && !markExempt)
+            Broke(step, std::string("check mark ") + (h.mark ? "set" : "clear") +
+                            " while the record says " + (on ? "true" : "cartographic") + " north");
+        if (h.box && *h.box != on && !boxExempt)
+            Broke(step, std::string("palette box ") + (*h.box ? "checked" : "clear") +
+                            " while the record says " + (on ? "true" : "cartographic") + " north");
+    }
+
+    // A step: `act` plays the user or the host and returns whether it
+    // reached the add-on at all (a menu not registered, a palette not shown).
+    void Step(const std::string& step, bool direct, const Intent& intent,
+              const std::function<bool()>& act, const std::string& view = {}) {
+        const Held before = Look();
+        const int usesBefore = Uses(failing);
+        const bool quirksNow = quirkStep == stepIndex;
+        if (quirksNow)
+            SetQuirks(true);
+        const bool asked = act();
+        if (quirksNow)
+            SetQuirks(false);
+        ++stepIndex;
+        const Held after = Look();
+        for (std::size_t i = before.lines; i < host.Reports().size(); ++i) {
+            const std::string& t = host.Reports()[i].text;
+            sunTold = sunTold || t.find("slunce") != std::string::npos;
+            if (after.projectOpen &&
+                t.find("; sever projektu je nyní " + azm::Deg(vexal::NormDeg(after.north))) !=
+                    std::string::npos) {
+                northTold = true;
+                entered.insert(vexal::NormDeg(after.north));
+            }
+        }
+        const bool fired =
+            !failing.empty() && usesBefore < failingUse && Uses(failing) >= failingUse;
+        if (intent.kind == Intent::Carto && after.northText == std::nullopt &&
+            AngleGap(after.north, intent.carto) <= kTol)
+            lastCarto = intent.carto;
+        // The mark cannot follow when the host refuses to read or set it, and
+        // a project event cannot show a record it failed to read; the next
+        // step must bring them right (every step is checked).
+        // A mark the host would not set stays behind until the add-on next
+        // sets it (the host's call log tells when).
+        const bool markCallFailed = failing == "ACAPI_MenuItem_GetMenuItemFlags" ||
+                                    failing == "ACAPI_MenuItem_SetMenuItemFlags";
+        // So does a mark, or a box, that a project event could not bring up
+        // to date because it could not read the record.
+        const bool eventReadFailed =
+            failing == "ACAPI_ModulData_Get" && !direct && intent.kind == Intent::Nothing;
+        // A host that hands out no record's data leaves the add-on nothing to
+        // set the mark or the box by.
+        const bool noRecordData =
+            std::find(quirks.begin(), quirks.end(), sim::Quirk::NullHandle) != quirks.end() &&
+            (quirkStep < 0 || quirksNow);
+        if ((fired && (markCallFailed || eventReadFailed)) || noRecordData)
+            markLags = true;
+        else if (after.markSets > before.markSets)
+            markLags = false;
+        Check(step, after, (fired && eventReadFailed) || noRecordData);
+        // An add-on that did not start is the host's to explain.
+        if (!asked || !after.projectOpen || !started)
+            return;
+        bool success = false;
+        const auto& lines = host.Reports();
+        for (std::size_t i = before.lines; i < lines.size(); ++i) {
+            const std::string& t = lines[i].text;
+            success = success || t.rfind(kPrefix + "georeference ", 0) == 0 ||
+                      t.rfind(kPrefix + "skutečný sever ", 0) == 0 ||
+                      t.rfind(kPrefix + "kartografický sever ", 0) == 0;
+        }
+        const bool took = Satisfied(intent, before, after);
+        if (success && !took)
+            Broke(step, "success line written but the change did not take effect");
+        // A line that says nothing changed must be true.
+        for (std::size_t i = before.lines; i < lines.size() && !success; ++i) {
+            if (!SaysNothingChanged(lines[i].text))
+                continue;
+            if (AngleGap(after.north, before.north) > kTol ||
+                std::fabs(after.survey.x - before.survey.x) > 1e-6 ||
+                std::fabs(after.survey.y - before.survey.y) > 1e-6 ||
+                !SameGeoref(after.georef, before.georef) || after.northText != before.northText)
+                Broke(step, "\"" + lines[i].text + "\" but the project changed");
+        }
+        // Asked for something the project did not already have.
+        const bool wanted = intent.kind != Intent::Nothing && !Satisfied(intent, before, before);
+        bool told = after.lines > before.lines || after.reportCalls > before.reportCalls ||
+                    after.hostSaid > before.hostSaid;
+        if (!direct && !view.empty()) {
+            if (wanted && !took && told)
+                viewsTold.insert(view);
+            told = told || viewsOffSaid || viewsTold.count(view) != 0;
+        }
+        if (wanted && !took && !told)
+            Broke(step, direct ? "asked directly, nothing happened and nothing was said"
+                               : "the view's north was not applied and nothing was said");
+        if (intent.kind == Intent::Nothing && !took)
+            Broke(step, "the north changed though nobody asked");
+    }
+
+    // ---- the user's actions
+
+    void StartAddOn() {
+        const std::size_t before = host.Reports().size();
+        const auto r = host.Start();
+        started =
+            r.registerResult == NoError && r.initializeCalled && r.initializeResult == NoError;
+        for (std::size_t i = before; i < host.Reports().size(); ++i)
+            viewsOffSaid = viewsOffSaid || host.Reports()[i].text == kViewsOff;
+    }
+
+    void NewProject() {
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        keepLock = false;
+        releaseLocation = false;
+        host.SetSurveyPoint(120.0, -35.0, 4.0);
+        host.SetSunMode(sunMode);
+        sun0 = sim::SunOf(host.Projection());
+        persp0 = host.Projection().isPersp;
+        sunTold = false;
+        kindChanged = false;
+        northTold = false;
+        north0 = 90.0;
+        survey0 = host.GeoLocation().surveyPointPosition;
+        lastCarto = 90.0;
+        entered = {90.0};
+        seededViews.clear();
+        changingViews.clear();
+    }
+
+    void MenuToggle(const std::string& step) {
+        Step(step, true, {Intent::Flip}, [&] { return host.ChooseMenu(kToggleMenu); });
+    }
+
+    void SeedViews(const std::map<std::string, int>& entries) {
+        std::string text = "AZMV1\n";
+        for (const auto& [key, mode] : entries) text += key + " " + std::to_string(mode) + "\n";
+        host.PutRecord(kViewsRecord, {1, 0x6D6D, text + std::string(1, '\0')});
+        seededViews = entries;
+    }
+
+    // The mode a seeded view asks for, as an intent.
+    Intent ViewIntent(int mode) const {
+        if (mode == 2)
+            return {Intent::On};
+        if (mode == 1)
+            return {Intent::Off};
+        return {Intent::Nothing};
+    }
+
+    bool OnPalette(const std::function<bool(dgsim::WindowId)>& play) {
+        const auto w = Palette();
+        return w && play(*w);
+    }
+
+    // After the scenario: nothing fails any more, one clean toggle must work.
+    void CleanToggle() {
+        Finish();
+        if (!host.ProjectOpen())
+            NewProject();
+        if (!started) {
+            // Archicad started again.
+            host.Stop();
+            ForgetViews();
+            host.AttachInProcess(sim::LinkedEntries(), AZM_RESOURCE_DIR);
+            StartAddOn();
+        }
+        const Held before = Look();
+        const bool asked = host.ChooseMenu(kToggleMenu);
+        const Held after = Look();
+        Check("clean toggle", after);
+        if (!asked || On(after) == On(before))
+            Broke("clean toggle", "did not toggle");
+        host.Stop();
+        Take();
+        if (host.LiveHandles() != 0)
+            Broke("end", std::to_string(host.LiveHandles()) + " memory handles never freed");
+    }
+};
+
+// ---- the scenarios
+
+void ToggleAndBack(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    r.MenuToggle("toggle");
+    r.MenuToggle("toggle back");
+}
+
+void SaveAndReopen(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    r.MenuToggle("toggle");
+    r.Step("save, close, reopen", false, {Intent::Nothing}, [&] {
+        std::string error;
+        r.host.SaveProject(r.file, &error);
+        r.host.CloseProject();
+        r.host.OpenProject(r.file, &error);
+        return true;
+    });
+    r.MenuToggle("toggle back");
+}
+
+void ViewsRemember(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    const std::string a = r.host.AddView("Sluneční studie").guid;
+    const std::string b = r.host.AddView("Situace").guid;
+    r.host.AddView("Řez A");
+    const std::string d = r.host.AddView("Pohled jih").guid;
+    r.SeedViews({{a, 2}, {b, 1}, {d, 2}});
+    r.Step(
+        "open a true-north view", false, r.ViewIntent(2),
+        [&] { return r.host.OpenView("Sluneční studie"); }, "Sluneční studie");
+    r.Step(
+        "open a view that keeps the north", false, r.ViewIntent(0),
+        [&] { return r.host.OpenView("Řez A"); }, "Řez A");
+    r.Step(
+        "open a cartographic view", false, r.ViewIntent(1),
+        [&] { return r.host.OpenView("Situace"); }, "Situace");
+    r.Step(
+        "back to the true-north view's tab", false, r.ViewIntent(2),
+        [&] { return r.host.ActivateWindow("Sluneční studie"); }, "Sluneční studie");
+    r.Step("a window from the Project Map", false, r.ViewIntent(0), [&] {
+        r.host.ActivateOtherWindow();
+        return true;
+    });
+    r.Step(
+        "back to the cartographic view's tab", false, r.ViewIntent(1),
+        [&] { return r.host.ActivateWindow("Situace"); }, "Situace");
+}
+
+void PaletteUse(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    const std::string a = r.host.AddView("Půdorys").guid;
+    const std::string b = r.host.AddView("Situace").guid;
+    r.SeedViews({{b, 1}});
+    r.changingViews[a] = {0, 1};
+    r.Step("open the palette", true, {Intent::PaletteShown},
+           [&] { return r.host.ChooseMenu(kPaletteMenu); });
+    r.Step(
+        "open a view", false, r.ViewIntent(0), [&] { return r.host.OpenView("Půdorys"); },
+        "Půdorys");
+    r.entered.insert(100.0);
+    const Intent typed(Intent::Carto, 100.0);
+    r.Step("type 100", true, typed, [&] {
+        return r.OnPalette([&](dgsim::WindowId w) {
+            const bool typedIn = bool(dgsim::Type(w, kNorthEdit, "100"));
+            gNow += 801ms;
+            dgsim::RunIdlePass();
+            return typedIn;
+        });
+    });
+    r.Step("check the box", true, {Intent::Flip}, [&] {
+        return r.OnPalette(
+            [](dgsim::WindowId w) { return bool(dgsim::ClickCheck(w, kTrueNorth)); });
+    });
+    r.entered.insert(180.0);
+    r.Step("drag the arrow west", true, {Intent::Carto, 180.0}, [&] {
+        return r.OnPalette([](dgsim::WindowId w) {
+            const auto item = dgsim::DescribeItem(w, kArrow);
+            if (!item)
+                return false;
+            const short cx = item->width / 2;
+            const short cy = item->height / 2;
+            const bool down = bool(dgsim::MouseDown(w, kArrow, cx - 10, cy));
+            dgsim::MouseMove(w, kArrow, cx - 20, cy);
+            return down && bool(dgsim::MouseUp(w, kArrow, cx - 20, cy));
+        });
+    });
+    const Intent cartoView(Intent::Mode, 0, a, 1);
+    r.Step("choose cartographic north for the view", true, cartoView, [&] {
+        return r.OnPalette(
+            [](dgsim::WindowId w) { return bool(dgsim::ChoosePopUp(w, kModePopUp, 2)); });
+    });
+    r.Step("check the box again", true, {Intent::Flip}, [&] {
+        return r.OnPalette(
+            [](dgsim::WindowId w) { return bool(dgsim::ClickCheck(w, kTrueNorth)); });
+    });
+    r.Step("idle", false, {Intent::Nothing}, [&] {
+        gNow += 2s;
+        dgsim::RunIdlePass();
+        return true;
+    });
+}
+
+void EventsBetweenToggles(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    r.MenuToggle("toggle");
+    r.Step("Teamwork changes received", false, {Intent::Nothing}, [&] {
+        std::string error;
+        r.host.SaveProject(r.file, &error);
+        r.host.ReceiveChanges(r.file, &error);
+        return true;
+    });
+    r.MenuToggle("toggle back");
+    r.Step("project closed", false, {Intent::Nothing}, [&] {
+        r.host.CloseProject();
+        return true;
+    });
+    r.NewProject();
+    r.Step("project created", false, {Intent::Nothing}, [] { return true; });
+    r.MenuToggle("toggle in the new project");
+    r.Step("project opened event", false, {Intent::Nothing}, [&] {
+        r.host.SendProjectEvent(APINotify_Open);
+        return true;
+    });
+}
+
+// The survey's values confirmed in the georeference dialog, then the norths:
+// a toggle leaves the georeference, a new cartographic north turns it.
+void GeoreferenceFromTheSurvey(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    dgsim::SetModalAnswerer([](const dgsim::ModalRecord& shown) -> std::vector<short> {
+        if (shown.alert || shown.resId != georef::kDialogId)
+            return {};
+        dgsim::Type(shown.window, georef::kY, "742123,456");
+        dgsim::Type(shown.window, georef::kX, "1043210,987");
+        dgsim::Type(shown.window, georef::kHeight, "245,3");
+        return {georef::kOk};
+    });
+    r.Step("georeference from the survey", true, {Intent::Georef},
+           [&] { return r.host.ChooseMenu(kGeorefMenu); });
+    r.MenuToggle("toggle");
+    r.entered.insert(100.0);
+    r.Step("a new cartographic north", true, {Intent::Carto, 100.0}, [] {
+        SetCartoNorth(100.0);
+        return true;
+    });
+    r.MenuToggle("toggle back");
+}
+
+// Every question the add-on asks is answered yes.
+void AnswerYes() {
+    dgsim::SetModalAnswerer([](const dgsim::ModalRecord& shown) -> std::vector<short> {
+        return shown.alert ? std::vector<short>{1} : std::vector<short>{};
+    });
+}
+
+// The survey point locked: each change asks to lift the lock, and the lock
+// is back after it, whatever failed in between.
+void LockedSurveyPoint(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    r.host.SetSurveyLocked(true);
+    r.keepLock = true;
+    AnswerYes();
+    r.MenuToggle("toggle, unlocked for it");
+    r.entered.insert(100.0);
+    r.Step("a new cartographic north, unlocked for it", true, {Intent::Carto, 100.0}, [] {
+        SetCartoNorth(100.0);
+        return true;
+    });
+    r.MenuToggle("toggle back, unlocked for it");
+}
+
+// A Teamwork project whose location nobody holds: each change reserves it,
+// reads the project again, writes, and releases it.
+void FreeLocationInTeamwork(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    r.host.SetShared(true);
+    r.releaseLocation = true;
+    AnswerYes();
+    r.MenuToggle("toggle, reserved for it");
+    r.MenuToggle("toggle back, reserved for it");
+}
+
+struct Scenario {
+    const char* name;
+    void (*play)(Run&);
+};
+const Scenario kScenarios[] = {
+    {"toggle and back", ToggleAndBack},
+    {"toggle, save, reopen, toggle back", SaveAndReopen},
+    {"views that remember a north", ViewsRemember},
+    {"the palette", PaletteUse},
+    {"project events between toggles", EventsBetweenToggles},
+    {"the georeference from the survey", GeoreferenceFromTheSurvey},
+    {"a locked survey point", LockedSurveyPoint},
+    {"a free location in Teamwork", FreeLocationInTeamwork},
+};
+
+std::string FileFor() {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp != nullptr ? tmp : "/tmp") + "/azm-sweep-" + std::to_string(getpid()) +
+           ".json";
+}
+
+}  // namespace
+
+std::size_t ScenarioCount() {
+    return std::size(kScenarios);
+}
+
+std::string RunName(const Case& c) {
+    std::string name = kScenarios[c.scenario].name;
+    if (c.sunMode != API_SunPosition_GivenByDate)
+        name += ", 3D sun given by its angles";
+    if (!c.call.empty())
+        name += ", " + c.call + " failing at use " + std::to_string(c.nth);
+    for (std::size_t i = 0; i < c.quirks.size(); ++i)
+        name += (i == 0 ? ", quirk " : " and ") + sim::Host::QuirkName(c.quirks[i]);
+    if (!c.quirks.empty())
+        name += c.quirkStep < 0 ? " throughout" : " at step " + std::to_string(c.quirkStep + 1);
+    return name;
+}
+
+std::vector<std::string> Play(const Case& c, Tally* tally) {
+    Run r;
+    r.file = FileFor();
+    r.sunMode = c.sunMode;
+    r.Fresh();
+    if (!c.call.empty())
+        r.Arm(c.call, c.nth);
+    r.quirks = c.quirks;
+    r.quirkStep = c.quirkStep;
+    if (c.quirkStep < 0)
+        r.SetQuirks(true);
+    kScenarios[c.scenario].play(r);
+    r.Finish();
+    if (tally != nullptr) {
+        tally->calls = r.calls;
+        tally->steps = r.stepIndex;
+    }
+    r.CleanToggle();
+    std::remove(r.file.c_str());
+    return r.broken;
+}
+
+std::vector<std::string> PlayAll(const std::vector<Case>& cases, unsigned* workersOut) {
+    // Each child writes the broken rules of its runs, and the run it is in
+    // before it starts one, to its pipe.
+    std::vector<std::string> broken;
+    const unsigned workers = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+    *workersOut = workers;
+    std::vector<int> pipes;
+    std::vector<pid_t> children;
+    for (unsigned w = 0; w < workers; ++w) {
+        int fd[2];
+        if (pipe(fd) != 0) {
+            broken.push_back("no pipe for a worker");
+            return broken;
+        }
+        const pid_t pid = fork();
+        if (pid < 0) {
+            broken.push_back("no process for a worker");
+            return broken;
+        }
+        if (pid == 0) {
+            // A run that hangs ends its process, and the parent names the run.
+            alarm(300);
+            close(fd[0]);
+            FILE* out = fdopen(fd[1], "w");
+            for (std::size_t i = w; i < cases.size(); i += workers) {
+                std::fprintf(out, "RUN %zu\n", i);
+                std::fflush(out);
+                for (const std::string& b : Play(cases[i]))
+                    std::fprintf(out, "BROKE %zu %s\n", i, b.c_str());
+            }
+            std::fprintf(out, "DONE\n");
+            std::fclose(out);
+            _exit(0);
+        }
+        close(fd[1]);
+        pipes.push_back(fd[0]);
+        children.push_back(pid);
+    }
+    std::size_t done = 0;
+    for (unsigned w = 0; w < workers; ++w) {
+        FILE* in = fdopen(pipes[w], "r");
+        char line[4096];
+        long current = -1;
+        bool finished = false;
+        while (std::fgets(line, sizeof line, in) != nullptr) {
+            std::string text(line);
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            if (text.rfind("RUN ", 0) == 0) {
+                current = std::stol(text.substr(4));
+                ++done;
+            } else if (text.rfind("BROKE ", 0) == 0) {
+                const std::size_t space = text.find(' ', 6);
+                const std::size_t i = std::stoul(text.substr(6, space - 6));
+                broken.push_back(RunName(cases[i]) + ": " + text.substr(space + 1));
+            } else if (text == "DONE") {
+                finished = true;
+            }
+        }
+        std::fclose(in);
+        int status = 0;
+        waitpid(children[w], &status, 0);
+        if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            broken.push_back((current >= 0 ? RunName(cases[std::size_t(current)]) : "worker") +
+                             ": the process ended abnormally (status " + std::to_string(status) +
+                             ")");
+    }
+    if (done != cases.size())
+        broken.push_back(std::to_string(done) + " of " + std::to_string(cases.size()) +
+                         " runs were played");
+    return broken;
+}
+
+}  // namespace sweep
