@@ -148,9 +148,11 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
     // A new cartographic north that leaves the project north as it is (true
     // north on, the convergence refreshed) still moves the plan in the grid.
     const bool turnGeorefOnly = planMoved && !writeNorth;
+    bool georefTurned = written.georefTurned;
     if (turnGeorefOnly) {
         const GeorefTurn turn = SetGeorefAxis(georefNorth);
-        if (turn != GeorefTurn::Done) {
+        georefTurned = turn == GeorefTurn::Turned;
+        if (turn != GeorefTurn::Unchanged && turn != GeorefTurn::Turned) {
             Report(kPrefix + (turn == GeorefTurn::Unreadable
                                   ? "Umístění projektu se nepodařilo přečíst, sever zůstal beze "
                                     "změny."
@@ -168,19 +170,23 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
     }
 
     const State& st = step.state;
+    std::string line;
     if (st.trueNorthOn) {
-        Report(kPrefix + "skutečný sever " + azm::Deg(step.north) + " (kartografický " +
-                   azm::Deg(st.cartoNorth) + " \u2212 meridiánová konvergence " +
-                   azm::Deg(st.convergence) + ").",
-               false);
+        line = "skutečný sever " + azm::Deg(step.north) + " (kartografický " +
+               azm::Deg(st.cartoNorth) + " \u2212 meridiánová konvergence " +
+               azm::Deg(st.convergence) + ")";
     } else if (oldState.trueNorthOn) {
-        Report(kPrefix + "kartografický sever " + azm::Deg(step.north) + " (skutečný " +
-                   azm::Deg(currentNorth) + " + meridiánová konvergence " +
-                   azm::Deg(oldState.convergence) + ").",
-               false);
+        line = "kartografický sever " + azm::Deg(step.north) + " (skutečný " +
+               azm::Deg(currentNorth) + " + meridiánová konvergence " +
+               azm::Deg(oldState.convergence) + ")";
     } else {
-        Report(kPrefix + "kartografický sever " + azm::Deg(step.north) + ".", false);
+        line = "kartografický sever " + azm::Deg(step.north);
     }
+    // A georeference turned with it is said in the same line: Undo does not
+    // bring it back, and IFC exports it.
+    if (georefTurned)
+        line += "; natočení osy x georeference je nyní " + azm::Deg(azm::PlanXAngle(georefNorth));
+    Report(kPrefix + line + ".", false);
     return true;
 }
 

@@ -151,8 +151,12 @@ NorthWrite TurnNorth(const API_GeoLocation& first, double northDeg, double geore
     // turned back: the project must not keep the one without the other, or
     // a later toggle would turn the point a second time.
     if (out.err == NoError && SurveyFollowsNorth(first, georefCartoNorth) &&
-        NorthIsSet(northDeg, true))
+        NorthIsSet(northDeg, true)) {
+        out.georefTurned =
+            target.geoReferenceData.xAxisAbscissa != first.geoReferenceData.xAxisAbscissa ||
+            target.geoReferenceData.xAxisOrdinate != first.geoReferenceData.xAxisOrdinate;
         return out;
+    }
     if (out.err == NoError)
         out.err = APIERR_REFUSEDCMD;
     out.restored = PutBack(first);
@@ -172,7 +176,7 @@ GeorefTurn SetGeorefAxis(double cartoNorth) {
         return GeorefTurn::Unreadable;
     API_GeoLocation target = first;
     if (!TurnGeoref(target.geoReferenceData, cartoNorth))
-        return GeorefTurn::Done;
+        return GeorefTurn::Unchanged;
     (void)ACAPI_GeoLocation_SetGeoLocation(&target);
     // Judged by what the host holds; what it took of a refused write goes back.
     API_GeoLocation now{};
@@ -180,7 +184,7 @@ GeorefTurn SetGeorefAxis(double cartoNorth) {
         now.geoReferenceData.xAxisAbscissa == target.geoReferenceData.xAxisAbscissa &&
         now.geoReferenceData.xAxisOrdinate == target.geoReferenceData.xAxisOrdinate &&
         now.placeInfo.north == first.placeInfo.north && Follows(now, target))
-        return GeorefTurn::Done;
+        return GeorefTurn::Turned;
     (void)ACAPI_GeoLocation_SetGeoLocation(&first);
     return GeorefTurn::Refused;
 }

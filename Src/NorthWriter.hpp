@@ -16,11 +16,13 @@ constexpr double kKeepGeoref = std::numeric_limits<double>::quiet_NaN();
 // `restored` says whether the project holds all it held before; where not,
 // `surveyFollows` says whether the survey point stands where the north the
 // host holds wants it, and `sunKept` whether the 3D sun is as it was.
+// `georefTurned`: the write gave the georeference a new axis.
 struct NorthWrite {
     GSErrCode err = NoError;
     bool restored = true;
     bool surveyFollows = true;
     bool sunKept = true;
+    bool georefTurned = false;
 };
 // Sets the project north (degrees), turns the survey point with it and keeps
 // the 3D sun. With a finite `georefCartoNorth`, a georeference that the
@@ -29,9 +31,10 @@ struct NorthWrite {
 NorthWrite SetNorthDeg(double northDeg, double georefCartoNorth = kKeepGeoref);
 // Gives a georeference that the project holds the x axis of cartographic
 // north `cartoNorth`, without touching the north: for a new cartographic
-// north that leaves the project north where it is. Refused leaves the
+// north that leaves the project north where it is: Turned, or Unchanged
+// where it has that axis already or holds no position. Refused leaves the
 // georeference as it was.
-enum class GeorefTurn { Done, Unreadable, Refused };
+enum class GeorefTurn { Unchanged, Turned, Unreadable, Refused };
 GeorefTurn SetGeorefAxis(double cartoNorth);
 // The north, the survey point and the georeference's axis, without the sun.
 NorthWrite SetNorthDegPlace(double northDeg, double georefCartoNorth = kKeepGeoref);

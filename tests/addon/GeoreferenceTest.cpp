@@ -517,6 +517,53 @@ TEST_P(GeoreferenceNorth, AxisFollowsOnlyANewCartographicNorth) {
 INSTANTIATE_TEST_SUITE_P(Cases, GeoreferenceNorth, ::testing::ValuesIn(kNorthCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The line of a change that turns the georeference says its new axis; a
+// change that leaves it says nothing of it.
+TEST_F(Georeference, TheLineOfAChangeThatTurnsTheGeoreferenceSaysItsNewAxis) {
+    const struct {
+        const char* name;
+        bool georeferenced;
+        std::function<void(sim::Host&)> act;
+        std::string line;
+    } cases[] = {
+        {"CartoNorth", true, [](sim::Host&) { SetCartoNorth(84.4); },
+         "vexal. Azimora: kartografický sever 84,40°; natočení osy x georeference je nyní 5,60°."},
+        {"CartoNorthWest", true, [](sim::Host&) { SetCartoNorth(180.0); },
+         "vexal. Azimora: kartografický sever 180,00°; natočení osy x georeference je nyní "
+         "-90,00°."},
+        {"CartoNorthUnderTrueNorth", true,
+         [](sim::Host& h) {
+             h.ChooseMenu(azm::res::kToggleMenu);
+             SetCartoNorth(99.0);
+         },
+         "vexal. Azimora: skutečný sever 91,17° (kartografický 99,00° − meridiánová konvergence "
+         "7,83°); natočení osy x georeference je nyní -9,00°."},
+        {"CartoNorthThatKeepsTheNorth", true,
+         [](sim::Host& h) {
+             h.ChooseMenu(azm::res::kToggleMenu);
+             h.SetLocation(49.0, 20.0);  // convergence 3.6121
+             SetCartoNorth(82.1669 + 3.6121);
+         },
+         "vexal. Azimora: skutečný sever 82,17° (kartografický 85,78° − meridiánová konvergence "
+         "3,61°); natočení osy x georeference je nyní 4,22°."},
+        {"Toggle", true, [](sim::Host& h) { h.ChooseMenu(azm::res::kToggleMenu); },
+         "vexal. Azimora: skutečný sever 82,17° (kartografický 90,00° − meridiánová konvergence "
+         "7,83°)."},
+        {"NoGeoreference", false, [](sim::Host&) { SetCartoNorth(84.4); },
+         "vexal. Azimora: kartografický sever 84,40°."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.NewProject(50.0875, 14.4214, 90.0);
+        if (c.georeferenced)
+            PutGeoref(90.0);
+        c.act(host);
+        ASSERT_FALSE(Said().empty());
+        EXPECT_EQ(Said().back(), (Line{c.line, false}));
+        host.ClearReports();
+    }
+}
+
 TEST_F(Georeference, ANewCartographicNorthLeavesAnUnsetGeoreferenceUnset) {
     SetCartoNorth(84.4);
     EXPECT_NEAR(host.NorthDeg(), 84.4, 1e-9);
