@@ -813,10 +813,18 @@ void GeoreferenceFromTheSurvey(Run& r) {
     r.MenuToggle("toggle back");
 }
 
-// Every question the add-on asks is answered yes.
+// Every question the add-on asks is answered yes; the georeference dialog
+// gets the survey's values.
 void AnswerYes() {
     dgsim::SetModalAnswerer([](const dgsim::ModalRecord& shown) -> std::vector<short> {
-        return shown.alert ? std::vector<short>{1} : std::vector<short>{};
+        if (shown.alert)
+            return {1};
+        if (shown.resId != georef::kDialogId)
+            return {};
+        dgsim::Type(shown.window, georef::kY, "742123,456");
+        dgsim::Type(shown.window, georef::kX, "1043210,987");
+        dgsim::Type(shown.window, georef::kHeight, "245,3");
+        return {georef::kOk};
     });
 }
 
@@ -847,6 +855,8 @@ void FreeLocationInTeamwork(Run& r) {
     AnswerYes();
     r.MenuToggle("toggle, reserved for it");
     r.MenuToggle("toggle back, reserved for it");
+    r.Step("georeference, reserved for it", true, {Intent::Georef},
+           [&] { return r.host.ChooseMenu(kGeorefMenu); });
 }
 
 struct Scenario {
