@@ -35,7 +35,7 @@ GeorefDialog::GeorefDialog(const GeorefForm& initial)
     xEdit.SetValue(form.survey.x);
     heightEdit.SetValue(form.height);
     sourceText.SetText(U(form.outsideArea
-                             ? "Projekt leží mimo ČR a SR, Y a X proto nenavrhuji – zapište je "
+                             ? "Projekt leží mimo ČR a SR, Y a X se proto nenavrhují – zapište je "
                                "ze zaměření."
                          : form.estimate ? "Odhad ze zeměpisné polohy projektu, přesnost asi 1 m – "
                                            "přepište hodnotami z geodetického zaměření."

@@ -402,7 +402,7 @@ TEST_F(Georeference, OutsideTheAreaNothingIsProposedAndTheWriteIsWarned) {
     const auto shown = dgsim::LastModal();
     ASSERT_TRUE(shown);
     EXPECT_EQ(ItemText(*shown, kSource),
-              "Projekt leží mimo ČR a SR, Y a X proto nenavrhuji – zapište je ze zaměření.");
+              "Projekt leží mimo ČR a SR, Y a X se proto nenavrhují – zapište je ze zaměření.");
     EXPECT_EQ(ItemValue(*shown, kY), 0.0);
     EXPECT_EQ(ItemValue(*shown, kX), 0.0);
     EXPECT_EQ(Said(), (Lines{{kTypedLine, false},
