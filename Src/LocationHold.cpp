@@ -100,6 +100,8 @@ bool LocationGrant::Open(bool interactiveRequest) {
         return false;
     }
     if (hold.cause == Hold::Reservable) {
+        if (worth && !worth())
+            return false;
         if (!Ask("Umístění projektu není rezervované.",
                  "V Teamworku lze Umístění projektu měnit, jen když ho máte rezervované. "
                  "Rezervovat ho, " +

@@ -4,6 +4,7 @@
 // lock lifted, both given back when the change is done.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "kit/Kit.hpp"
@@ -47,12 +48,16 @@ class LocationGrant {
     // Locks again and releases what this grant reserved; each failure is
     // said in an alert. Idempotent.
     void Close();
+    // Before the reservation question: a change that turns out to be none
+    // (false) ends Open quietly, with nothing asked or said.
+    void AskOnlyIf(std::function<bool()> worthAsking) { worth = std::move(worthAsking); }
     // A locked survey point that this grant has not unlocked.
     bool SurveyPointLocked() const { return locked && !unlocked; }
 
   private:
     std::string unchanged;
     std::string change;
+    std::function<bool()> worth;
     bool interactive = false;
     bool locked = false;    // the survey point was locked when asked
     bool unlocked = false;  // this grant unlocked it

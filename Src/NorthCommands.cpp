@@ -215,15 +215,27 @@ void Toggle(bool interactive) {
     RefreshPalette(held);
 }
 
+// Whether the palette asks for the angle it already shows.
+bool ShownAlready(double cartoNorth, const State& st, double north) {
+    return std::fabs(vexal::NormDeg(cartoNorth) - azm::ShownCartoNorth(st, north)) < kSameAngleDeg;
+}
+
 void SetCartoNorth(double cartoNorth) {
     Start start;
     LocationGrant grant(kNorthUnchanged, kChangeNorth);
+    // Nothing at all for the angle shown, not even the question whether to
+    // reserve the location for it.
+    grant.AskOnlyIf([cartoNorth] {
+        API_PlaceInfo place{};
+        State st;
+        return !(ReadPlace(place) && LoadState(st) &&
+                 ShownAlready(cartoNorth, st, NorthDegOf(place)));
+    });
     if (!Open(true, grant, start))
         return;
     const State& st = start.st;
-    // The palette asks for the angle it already shows.
-    if (std::fabs(vexal::NormDeg(cartoNorth) - azm::ShownCartoNorth(st, start.north)) <
-        kSameAngleDeg)
+    // The reservation may have brought the angle asked for.
+    if (ShownAlready(cartoNorth, st, start.north))
         return;
     const Step step = azm::SetCarto(st, cartoNorth, start.place.latitude, start.place.longitude);
     if (TurnsNorth(step, start.north) && !grant.LiftLock())

@@ -31,7 +31,7 @@ const std::string kReleaseFailed =
     "vexal. Azimora: Umístění projektu se nepodařilo uvolnit, zůstává rezervované vám; uvolněte "
     "ho v Teamworku, aby změnu dostali ostatní.";
 
-enum class Command { Toggle, Carto100 };
+enum class Command { Toggle, Carto100, Carto90 };
 
 struct HoldCase {
     const char* name;
@@ -151,6 +151,9 @@ const HoldCase kHoldCases[] = {
      true,
      Holder::Nobody},
     // Teamwork.
+    // The angle the palette shows: not even a question.
+    {"FreeTheAngleShown", Free, Command::Carto90, {}, {}, {}, 90.0, false, Holder::Nobody},
+    {"LockedTheAngleShown", Lock, Command::Carto90, {}, {}, {}, 90.0, true, Holder::Nobody},
     {"FreeAnsweredNo",
      Free,
      Command::Toggle,
@@ -317,7 +320,7 @@ TEST_P(LocationHeld, AsksOnceSaysWhyAndGivesBackWhatItTook) {
     if (c.command == Command::Toggle)
         ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
     else
-        SetCartoNorth(100.0);
+        SetCartoNorth(c.command == Command::Carto100 ? 100.0 : 90.0);
 
     std::vector<std::string> questions;
     for (std::size_t i = modalsBefore; i < dgsim::Modals().size(); ++i) {
