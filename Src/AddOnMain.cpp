@@ -10,6 +10,7 @@
 #include "Src/Report.hpp"
 #include "Src/ViewTracking.hpp"
 #include "kit/AzimoraResIDs.hpp"
+#include "north/Said.hpp"
 #include "palette/Palette.hpp"
 #include "update/Settings.hpp"
 #include "update/Update.hpp"
@@ -108,8 +109,9 @@ GSErrCode Initialize(void) {
     // handler until the add-on is loaded again; the user learns it once.
     if (projectEvents != NoError || viewEvents != NoError)
         Report(
-            "vexal. Azimora: sever podle zobrazení se až do nového spuštění Archicadu nebude "
-            "měnit (události zobrazení se nepodařilo zaregistrovat).",
+            azm::Said(
+                "vexal. Azimora: sever podle zobrazení se až do nového spuštění Archicadu nebude "
+                "měnit (události zobrazení se nepodařilo zaregistrovat)."),
             false);
     // With no project open the store holds nothing: the mark starts cleared.
     // There is no earlier mark to keep, so a failed read shows the default.

@@ -14,6 +14,7 @@
 #include "geodesy/Krovak.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/Text.hpp"
+#include "north/Said.hpp"
 
 namespace azm::glue {
 
@@ -90,15 +91,17 @@ bool ReadGeo(API_GeoLocation& geo) {
 }
 
 std::string SuccessLine(const GeorefForm& form, const API_GeoLocation& written) {
-    std::string line = kPrefix + "georeference " + form.crs.name + " uložena: Y " +
-                       azm::Decimal(form.survey.y, 3) + " m, X " + azm::Decimal(form.survey.x, 3) +
-                       " m, výška " + azm::Decimal(form.height, 3) + " m " +
-                       form.crs.verticalDatum + ", natočení osy x " +
-                       azm::Deg(azm::PlanXAngle(form.cartoNorth)) + " (kartografický sever " +
-                       azm::Deg(form.cartoNorth) + ").";
+    std::string line = kPrefix + azm::Said("georeference ") + form.crs.name +
+                       azm::Said(" uložena: Y ") + azm::Decimal(form.survey.y, 3) +
+                       azm::Said(" m, X ") + azm::Decimal(form.survey.x, 3) +
+                       azm::Said(" m, výška ") + azm::Decimal(form.height, 3) + azm::Said(" m ") +
+                       form.crs.verticalDatum + azm::Said(", natočení osy x ") +
+                       azm::Deg(azm::PlanXAngle(form.cartoNorth)) +
+                       azm::Said(" (kartografický sever ") + azm::Deg(form.cartoNorth) + ").";
     if (form.setLocation) {
-        line += " Poloha projektu: " + azm::Decimal(written.placeInfo.latitude, 6) + "° s. š., " +
-                azm::Decimal(written.placeInfo.longitude, 6) + "° v. d.";
+        line += azm::Said(" Poloha projektu: ") + azm::Decimal(written.placeInfo.latitude, 6) +
+                azm::Said("° s. š., ") + azm::Decimal(written.placeInfo.longitude, 6) +
+                azm::Said("° v. d.");
     }
     return line;
 }
@@ -114,17 +117,20 @@ std::string Implausible(const GeorefForm& form) {
                 return std::string();
             break;
         case azm::SurveyYXCheck::ProbablySwapped:
-            return "Y a X geodetického bodu jsou nejspíš prohozené: Y " + y + " m je větší než X " +
-                   x + " m, a tak to v ČR ani v SR nikdy není; georeference nebyla uložena.";
+            return azm::Said("Y a X geodetického bodu jsou nejspíš prohozené: Y ") + y +
+                   azm::Said(" m je větší než X ") + x +
+                   azm::Said(" m, a tak to v ČR ani v SR nikdy není; georeference nebyla uložena.");
         case azm::SurveyYXCheck::OutsideArea:
-            return "Y " + y + " m a X " + x +
-                   " m neleží v ČR ani v SR, kde doplněk sever natáčí; georeference nebyla "
-                   "uložena. Zkontrolujte Y a X ze zaměření.";
+            return azm::Said("Y ") + y + azm::Said(" m a X ") + x +
+                   azm::Said(
+                       " m neleží v ČR ani v SR, kde doplněk sever natáčí; georeference nebyla "
+                       "uložena. Zkontrolujte Y a X ze zaměření.");
         case azm::SurveyYXCheck::NotPositive:
             break;
     }
-    return "Y a X geodetického bodu musí být kladné souřadnice S-JTSK v metrech; georeference "
-           "nebyla uložena.";
+    return azm::Said(
+        "Y a X geodetického bodu musí být kladné souřadnice S-JTSK v metrech; georeference "
+        "nebyla uložena.");
 }
 
 // Writes what the dialog confirmed; every failure is said, and leaves the
@@ -176,11 +182,13 @@ void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
     if (err == NoError && read && Holds(now, target)) {
         Report(SuccessLine(form, target), false);
         if (!azm::InCzSk(target.placeInfo.latitude, target.placeInfo.longitude))
-            Report(kPrefix + "Umístění projektu (" + azm::Decimal(target.placeInfo.latitude, 6) +
-                       "° s. š., " + azm::Decimal(target.placeInfo.longitude, 6) +
-                       "° v. d.) leží mimo ČR a SR, daleko od zapsaných Y a X; zkontrolujte "
-                       "zeměpisnou šířku a délku projektu.",
-                   false);
+            Report(
+                kPrefix + azm::Said("Umístění projektu (") +
+                    azm::Decimal(target.placeInfo.latitude, 6) + azm::Said("° s. š., ") +
+                    azm::Decimal(target.placeInfo.longitude, 6) +
+                    azm::Said("° v. d.) leží mimo ČR a SR, daleko od zapsaných Y a X; zkontrolujte "
+                              "zeměpisnou šířku a délku projektu."),
+                false);
         return;
     }
     // The host may have taken part of it: put back what was read.
@@ -188,13 +196,17 @@ void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
         (void)ACAPI_GeoLocation_SetGeoLocation(&first);
     API_GeoLocation after{};
     if (ReadGeo(after) && Holds(after, first)) {
-        Report(kPrefix + "georeferenci se nepodařilo uložit, Umístění projektu zůstalo beze změny.",
+        Report(kPrefix +
+                   azm::Said(
+                       "georeferenci se nepodařilo uložit, Umístění projektu zůstalo beze změny."),
                true);
     } else {
-        Report(kPrefix +
-                   "georeferenci se nepodařilo uložit a původní Umístění projektu se nepodařilo "
-                   "vrátit; zkontrolujte ho.",
-               true);
+        Report(
+            kPrefix +
+                azm::Said(
+                    "georeferenci se nepodařilo uložit a původní Umístění projektu se nepodařilo "
+                    "vrátit; zkontrolujte ho."),
+            true);
     }
 }
 
@@ -203,7 +215,7 @@ void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
 void GeoreferenceCommand() {
     // Reserved, if the user lets it, before the dialog opens: the values it
     // shows are then the server's.
-    LocationGrant grant("georeference zůstala beze změny", "uložit georeferenci");
+    LocationGrant grant(azm::Said("georeference zůstala beze změny"), "uložit georeferenci");
     if (!grant.Open(true))
         return;
     API_GeoLocation geo{};
@@ -216,8 +228,9 @@ void GeoreferenceCommand() {
     State stored;
     if (!LoadState(stored)) {
         Report(kPrefix +
-                   "stav doplňku se nepodařilo přečíst z projektu, georeference zůstala beze "
-                   "změny.",
+                   azm::Said(
+                       "stav doplňku se nepodařilo přečíst z projektu, georeference zůstala beze "
+                       "změny."),
                true);
         return;
     }
@@ -226,14 +239,14 @@ void GeoreferenceCommand() {
     try {
         GeorefDialog dialog(form);
         if (!dialog.IsComplete()) {
-            Report(kPrefix + "okno georeference se nepodařilo otevřít.", false);
+            Report(kPrefix + azm::Said("okno georeference se nepodařilo otevřít."), false);
             return;
         }
         accepted = dialog.Invoke();
         form = dialog.Result();
     } catch (...) {
         // Out of memory: the framework itself throws nothing.
-        Report(kPrefix + "okno georeference se nepodařilo otevřít.", false);
+        Report(kPrefix + azm::Said("okno georeference se nepodařilo otevřít."), false);
         return;
     }
     if (accepted)

@@ -7,6 +7,7 @@
 
 #include "Src/Report.hpp"
 #include "kit/Text.hpp"
+#include "north/Said.hpp"
 
 namespace azm::glue {
 
@@ -113,8 +114,9 @@ bool LocationGrant::Open(bool interactiveRequest) {
         GS::PagedArray<short> conflicts;
         if (ACAPI_Teamwork_ReserveLockable(LocationSet(), &conflicts, false) != NoError) {
             const std::string holder = HolderOf(conflicts);
-            Refuse("Umístění projektu se nepodařilo rezervovat" +
-                       (holder.empty() ? std::string() : " (má ho rezervované " + holder + ")") +
+            Refuse(azm::Said("Umístění projektu se nepodařilo rezervovat") +
+                       (holder.empty() ? std::string()
+                                       : azm::Said(" (má ho rezervované ") + holder + ")") +
                        ", " + unchanged + ".",
                    true);
             return false;
@@ -145,7 +147,7 @@ bool LocationGrant::LiftLock() {
         return false;
     }
     if (!SetSurveyLocked(false)) {
-        Refuse("geodetický bod se nepodařilo odemknout, " + unchanged + ".", true);
+        Refuse(azm::Said("geodetický bod se nepodařilo odemknout, ") + unchanged + ".", true);
         return false;
     }
     unlocked = true;
@@ -156,20 +158,22 @@ void LocationGrant::Close() {
     if (unlocked) {
         unlocked = false;
         if (!SetSurveyLocked(true))
-            Report(kPrefix +
-                       "geodetický bod se nepodařilo znovu zamknout; zamkněte ho v dialogu "
-                       "Umístění projektu (Volby › Umístění projektu…).",
-                   true);
+            Report(
+                kPrefix +
+                    azm::Said("geodetický bod se nepodařilo znovu zamknout; zamkněte ho v dialogu "
+                              "Umístění projektu (Volby › Umístění projektu…)."),
+                true);
     }
     if (reserved) {
         reserved = false;
         // Only what this grant reserved: a location the user held before
         // stays theirs.
         if (ACAPI_Teamwork_ReleaseLockable(LocationSet(), false) != NoError)
-            Report(kPrefix +
-                       "Umístění projektu se nepodařilo uvolnit, zůstává rezervované vám; "
-                       "uvolněte ho v Teamworku, aby změnu dostali ostatní.",
-                   true);
+            Report(
+                kPrefix +
+                    azm::Said("Umístění projektu se nepodařilo uvolnit, zůstává rezervované vám; "
+                              "uvolněte ho v Teamworku, aby změnu dostali ostatní."),
+                true);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Src/Report.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "north/Georeference.hpp"
+#include "north/Said.hpp"
 #include "palette/Palette.hpp"
 
 namespace azm::glue {
@@ -21,9 +22,9 @@ namespace {
 
 constexpr double kSameAngleDeg = 1e-9;
 
-const std::string kNorthUnchanged = "sever zůstal beze změny";
+const std::string kNorthUnchanged = azm::Said("sever zůstal beze změny");
 const std::string kChangeNorth = "změnit sever";
-const std::string kNorthUnreadable = "Sever projektu se nepodařilo přečíst.";
+const std::string kNorthUnreadable = azm::Said("Sever projektu se nepodařilo přečíst.");
 
 bool SameAngle(double a, double b) {
     return std::fabs(vexal::NormDeg(a) - vexal::NormDeg(b)) <= kSameAngleDeg;
@@ -49,12 +50,12 @@ double NorthNow() {
 std::string Held(const NorthWrite& written) {
     const double now = NorthNow();
     std::string held = std::isfinite(now)
-                           ? "sever projektu je nyní " + azm::Deg(vexal::NormDeg(now))
-                           : std::string("sever projektu se nepodařilo přečíst");
+                           ? azm::Said("sever projektu je nyní ") + azm::Deg(vexal::NormDeg(now))
+                           : std::string(azm::Said("sever projektu se nepodařilo přečíst"));
     if (!written.surveyFollows)
-        held += ", geodetický bod a georeferenci se nepodařilo natočit podle něj";
+        held += azm::Said(", geodetický bod a georeferenci se nepodařilo natočit podle něj");
     if (!written.sunKept)
-        held += ", 3D slunce se nepodařilo vrátit";
+        held += azm::Said(", 3D slunce se nepodařilo vrátit");
     return held + ".";
 }
 
@@ -68,12 +69,14 @@ void UndoUnstoredNorth(double previousNorth, double previousGeorefNorth, bool no
     const NorthWrite back =
         northWritten ? SetNorthDeg(previousNorth, previousGeorefNorth) : NorthWrite{};
     if (back.err == NoError) {
-        Report(kPrefix + "stav doplňku se nepodařilo uložit do projektu, sever zůstal beze změny.",
+        Report(kPrefix +
+                   azm::Said(
+                       "stav doplňku se nepodařilo uložit do projektu, sever zůstal beze změny."),
                interactive);
         return;
     }
-    Report(kPrefix + "stav doplňku se nepodařilo uložit do projektu a původní sever " +
-               azm::Deg(previousNorth) + " se nepodařilo vrátit; " + Held(back),
+    Report(kPrefix + azm::Said("stav doplňku se nepodařilo uložit do projektu a původní sever ") +
+               azm::Deg(previousNorth) + azm::Said(" se nepodařilo vrátit; ") + Held(back),
            interactive);
 }
 
@@ -138,10 +141,10 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
         // The writer puts back what it can; the host may still hold a north
         // turned part of the way, or a survey point or sun not put back.
         if (written.restored)
-            Report(kPrefix + "sever projektu se nepodařilo změnit.", interactive);
+            Report(kPrefix + azm::Said("sever projektu se nepodařilo změnit."), interactive);
         else
-            Report(kPrefix + "sever projektu se nepodařilo změnit na " + azm::Deg(step.north) +
-                       "; " + Held(written),
+            Report(kPrefix + azm::Said("sever projektu se nepodařilo změnit na ") +
+                       azm::Deg(step.north) + "; " + Held(written),
                    interactive);
         return false;
     }
@@ -153,12 +156,14 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
         const GeorefTurn turn = SetGeorefAxis(georefNorth);
         georefTurned = turn == GeorefTurn::Turned;
         if (turn != GeorefTurn::Unchanged && turn != GeorefTurn::Turned) {
-            Report(kPrefix + (turn == GeorefTurn::Unreadable
-                                  ? "Umístění projektu se nepodařilo přečíst, sever zůstal beze "
-                                    "změny."
-                                  : "natočení georeference se nepodařilo změnit, sever zůstal "
-                                    "beze změny."),
-                   interactive);
+            Report(
+                kPrefix +
+                    (turn == GeorefTurn::Unreadable
+                         ? azm::Said("Umístění projektu se nepodařilo přečíst, sever zůstal beze "
+                                     "změny.")
+                         : azm::Said("natočení georeference se nepodařilo změnit, sever zůstal "
+                                     "beze změny.")),
+                interactive);
             return false;
         }
     }
@@ -172,20 +177,21 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
     const State& st = step.state;
     std::string line;
     if (st.trueNorthOn) {
-        line = "skutečný sever " + azm::Deg(step.north) + " (kartografický " +
-               azm::Deg(st.cartoNorth) + " \u2212 meridiánová konvergence " +
+        line = azm::Said("skutečný sever ") + azm::Deg(step.north) + azm::Said(" (kartografický ") +
+               azm::Deg(st.cartoNorth) + azm::Said(" \u2212 meridiánová konvergence ") +
                azm::Deg(st.convergence) + ")";
     } else if (oldState.trueNorthOn) {
-        line = "kartografický sever " + azm::Deg(step.north) + " (skutečný " +
-               azm::Deg(currentNorth) + " + meridiánová konvergence " +
+        line = azm::Said("kartografický sever ") + azm::Deg(step.north) + azm::Said(" (skutečný ") +
+               azm::Deg(currentNorth) + azm::Said(" + meridiánová konvergence ") +
                azm::Deg(oldState.convergence) + ")";
     } else {
-        line = "kartografický sever " + azm::Deg(step.north);
+        line = azm::Said("kartografický sever ") + azm::Deg(step.north);
     }
     // A georeference turned with it is said in the same line: Undo does not
     // bring it back, and IFC exports it.
     if (georefTurned)
-        line += "; natočení osy x georeference je nyní " + azm::Deg(azm::PlanXAngle(georefNorth));
+        line += azm::Said("; natočení osy x georeference je nyní ") +
+                azm::Deg(azm::PlanXAngle(georefNorth));
     Report(kPrefix + line + ".", false);
     return true;
 }

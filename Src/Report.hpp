@@ -4,13 +4,15 @@
 
 #include <string>
 
+#include "north/Said.hpp"
+
 namespace azm::glue {
 
 // The prefix of every line the add-on writes.
-inline const std::string kPrefix = "vexal. Azimora: ";
+inline const std::string kPrefix = azm::Said("vexal. Azimora: ");
 inline const std::string kStateUnreadable =
-    "stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.";
-inline const std::string kPlaceUnreadable = "Umístění projektu se nepodařilo přečíst.";
+    azm::Said("stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.");
+inline const std::string kPlaceUnreadable = azm::Said("Umístění projektu se nepodařilo přečíst.");
 
 // One line to the report window; `alert` also brings it up in an alert.
 void Report(const std::string& text, bool alert);

@@ -12,6 +12,7 @@
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
 #include "kit/AzimoraResIDs.hpp"
+#include "north/Said.hpp"
 #include "palette/Palette.hpp"
 
 namespace azm::glue {
@@ -26,9 +27,9 @@ OpenView gView;
 std::map<std::string, OpenView> gViewByDb;
 
 const std::string kNotApplied =
-    "sever podle zobrazení se nepodařilo použít, sever zůstal beze změny.";
+    azm::Said("sever podle zobrazení se nepodařilo použít, sever zůstal beze změny.");
 const std::string kViewsUnreadable =
-    "režimy zobrazení se nepodařilo přečíst z projektu, nic se nezměnilo.";
+    azm::Said("režimy zobrazení se nepodařilo přečíst z projektu, nic se nezměnilo.");
 
 std::string GuidText(const API_Guid& guid) {
     return APIGuidToString(guid).ToCStr().Get();
@@ -205,7 +206,8 @@ void SetViewMode(ViewMode mode) {
     }
     azm::SetMode(views, gView.id, mode);
     if (!StoreViews(views)) {
-        Refuse("režim zobrazení se nepodařilo uložit do projektu, nic se nezměnilo.", true);
+        Refuse(azm::Said("režim zobrazení se nepodařilo uložit do projektu, nic se nezměnilo."),
+               true);
         return;
     }
     if (azm::NeedsToggle(st, mode))

@@ -1,4 +1,5 @@
 #include "north/LocationHold.hpp"
+#include "north/Said.hpp"
 
 #include <cstddef>
 
@@ -7,7 +8,7 @@ namespace azm {
 namespace {
 
 std::string Holder(const std::string& holder) {
-    return holder.empty() ? std::string("jiný člen týmu") : holder;
+    return holder.empty() ? std::string(Said("jiný člen týmu")) : holder;
 }
 
 // The palette's line has room for a name of this many characters.
@@ -33,35 +34,36 @@ std::string Shortened(const std::string& text, std::size_t count) {
 std::string Cause(Hold hold, const std::string& holder) {
     switch (hold) {
         case Hold::SurveyLocked:
-            return "geodetický bod je zamčený";
+            return Said("geodetický bod je zamčený");
         case Hold::Reservable:
-            return "Umístění projektu není v Teamworku rezervované";
+            return Said("Umístění projektu není v Teamworku rezervované");
         case Hold::HeldByOther:
-            return "Umístění projektu má v Teamworku rezervované " + Holder(holder);
+            return Said("Umístění projektu má v Teamworku rezervované ") + Holder(holder);
         case Hold::NoRight:
-            return "k úpravě Umístění projektu nemáte v Teamworku právo";
+            return Said("k úpravě Umístění projektu nemáte v Teamworku právo");
         case Hold::ServerUnavailable:
-            return "server Teamworku není dostupný";
+            return Said("server Teamworku není dostupný");
         case Hold::None:
         case Hold::NotEditable:
             break;
     }
-    return "Umístění projektu teď nelze změnit";
+    return Said("Umístění projektu teď nelze změnit");
 }
 
 // What the user does about it; empty where there is nothing to tell.
 std::string Advice(Hold hold) {
     switch (hold) {
         case Hold::SurveyLocked:
-            return " Odemknout ho lze v dialogu Umístění projektu (Volby › Umístění projektu…).";
+            return Said(
+                " Odemknout ho lze v dialogu Umístění projektu (Volby › Umístění projektu…).");
         case Hold::Reservable:
-            return " Rezervujte ho v Teamworku a změnu zopakujte.";
+            return Said(" Rezervujte ho v Teamworku a změnu zopakujte.");
         case Hold::HeldByOther:
-            return " Požádejte o jeho uvolnění a změnu zopakujte.";
+            return Said(" Požádejte o jeho uvolnění a změnu zopakujte.");
         case Hold::NoRight:
-            return " O právo požádejte správce projektu.";
+            return Said(" O právo požádejte správce projektu.");
         case Hold::ServerUnavailable:
-            return " Změnu zopakujte, až bude server dostupný.";
+            return Said(" Změnu zopakujte, až bude server dostupný.");
         case Hold::None:
         case Hold::NotEditable:
             break;
@@ -103,12 +105,13 @@ std::string HoldLine(Hold hold, const std::string& holder, const std::string& un
 std::string HoldViewLine(Hold hold, const std::string& holder) {
     // A free reservation keeps the words users of earlier versions know.
     if (hold == Hold::Reservable)
-        return "sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku je "
-               "třeba ho rezervovat).";
+        return Said(
+            "sever podle zobrazení nelze změnit (Umístění není k dispozici, v Teamworku je "
+            "třeba ho rezervovat).");
     // The host says no more: the line any command says then.
     if (hold == Hold::NotEditable)
-        return HoldLine(hold, std::string(), "sever zůstal beze změny");
-    return "sever podle zobrazení nelze změnit (" + Cause(hold, holder) + ").";
+        return HoldLine(hold, std::string(), Said("sever zůstal beze změny"));
+    return Said("sever podle zobrazení nelze změnit (") + Cause(hold, holder) + ").";
 }
 
 std::string HoldPaletteLine(Hold hold, const std::string& holder) {

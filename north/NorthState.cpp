@@ -6,6 +6,7 @@
 
 #include "geodesy/LocaleFree.hpp"
 #include "geodesy/NorthAngles.hpp"
+#include "north/Said.hpp"
 
 namespace azm {
 namespace {
@@ -34,13 +35,13 @@ std::string Coordinate(double x) {
 
 // Decimal points whatever the process's locale, as printf's "%.4f" in "C".
 std::string OutsideAreaMessage(double lat, double lon) {
-    std::string text = "Poloha projektu (";
+    std::string text = azm::Said("Poloha projektu (");
     text += Coordinate(lat);
-    text += "° s. š., ";
+    text += azm::Said("° s. š., ");
     text += Coordinate(lon);
-    text +=
+    text += azm::Said(
         "° v. d.) je mimo ČR a SR – meridiánovou konvergenci S-JTSK nelze určit. Zkontroluj "
-        "polohu v Umístění projektu.";
+        "polohu v Umístění projektu.");
     vexal::CutUtf8(text, kMaxMessageBytes);
     return text;
 }
@@ -50,7 +51,7 @@ std::string OutsideAreaMessage(double lat, double lon) {
 Step Toggle(const State& st, double north, double lat, double lon) {
     Step step;
     if (!std::isfinite(north)) {
-        step.message = "Sever projektu se nepodařilo přečíst.";
+        step.message = azm::Said("Sever projektu se nepodařilo přečíst.");
         return step;
     }
     if (st.trueNorthOn) {
@@ -75,7 +76,7 @@ Step Toggle(const State& st, double north, double lat, double lon) {
 Step SetCarto(const State& st, double carto, double lat, double lon) {
     Step step;
     if (!std::isfinite(carto)) {
-        step.message = "Neplatný úhel severu.";
+        step.message = azm::Said("Neplatný úhel severu.");
         return step;
     }
     step.ok = true;

@@ -21,6 +21,7 @@
 #include "kit/AzimoraResIDs.hpp"
 #include "kit/Text.hpp"
 #include "north/NorthState.hpp"
+#include "north/Said.hpp"
 #include "north/ViewModes.hpp"
 #include "palette/Clock.hpp"
 
@@ -471,7 +472,7 @@ void AzimoraPalette::CheckItemChanged(const DG::CheckItemChangeEvent&) {
         // share the reservation and the unlocking, which the two commands
         // then find already done.
         {
-            glue::LocationGrant grant("sever zůstal beze změny", "změnit sever");
+            glue::LocationGrant grant(azm::Said("sever zůstal beze změny"), "změnit sever");
             if (!grant.Open(true) || !grant.LiftLock())
                 return;
             SetCartoNorth(northEdit.GetValue());
@@ -559,7 +560,7 @@ Int32 PaletteRefId() {
 }
 
 void ShowPalette() {
-    const char* const kFailed = "vexal. Azimora: paletu se nepodařilo otevřít.";
+    const char* const kFailed = azm::Said("vexal. Azimora: paletu se nepodařilo otevřít.");
     try {
         if (gPalette == nullptr) {
             AzimoraPalette* created = new AzimoraPalette();

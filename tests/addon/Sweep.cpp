@@ -2,6 +2,8 @@
 // (Sweep.hpp).
 #include "Sweep.hpp"
 
+#include "SaidTexts.hpp"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -502,8 +504,13 @@ class Run {
             SetQuirks(false);
         ++stepIndex;
         const Held after = Look();
+        // Every line is made of the add-on's marked texts, so the user guide
+        // holds it.
+        static const std::vector<saidtexts::Text> kSaid = saidtexts::FromSources(AZM_RESOURCE_DIR);
         for (std::size_t i = before.lines; i < host.Reports().size(); ++i) {
             const std::string& t = host.Reports()[i].text;
+            if (!saidtexts::MadeOf(t, kSaid, saidtexts::ExampleValues()))
+                Broke(step, "\"" + t + "\" is not made of the texts the add-on marks as said");
             sunTold = sunTold || t.find("slunce") != std::string::npos;
             if (after.projectOpen &&
                 t.find("; sever projektu je nyní " + azm::Deg(vexal::NormDeg(after.north))) !=
