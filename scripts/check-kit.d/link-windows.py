@@ -35,8 +35,8 @@ RUNTIME = {
     "ucrtbase (the C library)": """
         strlen strtod snprintf fread system _popen _pclose _errno localeconv
         abort free malloc
-        sin cos tan asin acos atan atan2 hypot sqrt pow fmod floor ceil trunc
-        round exp log nan fabs
+        sin cos tan asin acos atan atan2 hypot sqrt pow exp log fmod
+        remainder floor ceil trunc round fabs nan
     """,
     # kernel32 and user32 of the Windows SDK, which the kit's DllMain calls.
     "Windows (kernel32, user32)": """
@@ -45,6 +45,10 @@ RUNTIME = {
 }
 # operator new and delete (and their array forms) of every kind: vcruntime.
 RUNTIME_PREFIXES = ("??2@", "??3@", "??_U@", "??_V@")
+# A C function not listed above counts as the Universal CRT's when ucrtbase
+# exports it, as mingw-w64's import library of ucrtbase.dll says; it is
+# shown, so that it can join the list.
+UCRTBASE = "/usr/x86_64-w64-mingw32/lib/libucrtbase.a"
 
 
 def demangle(undname, names):
@@ -148,8 +152,15 @@ def main():
                        for s in nm.split() if "@std@@" in s})
     kit_std = set(demangle(undname, with_std).values())
 
+    ucrt = set()
+    if os.path.exists(UCRTBASE):
+        ucrt_nm = subprocess.run([llvm_nm, "--defined-only", "--format=just-symbols", UCRTBASE],
+                                 capture_output=True, text=True, check=False).stdout
+        ucrt = {s[len("__imp_"):] if s.startswith("__imp_") else s for s in ucrt_nm.split()}
+
     groups = collections.Counter()
     by_msvc_name = []
+    by_ucrt = []
     failures = []
     for name, refs in undefined.items():
         raw = plain[name]
@@ -163,6 +174,9 @@ def main():
             groups["the standard library"] += 1
         elif "std::__1::" in text and text.replace("std::__1::", "std::") in kit_std:
             by_msvc_name.append(text)
+        elif not raw.startswith("?") and raw in ucrt:
+            groups["ucrtbase (the C library)"] += 1
+            by_ucrt.append(raw)
         else:
             failures.append((text, raw, refs))
 
@@ -177,6 +191,8 @@ def main():
 
     for text in by_msvc_name:
         print("  the kit's by its MSVC name (libc++'s std::__1 read as std): " + text)
+    for name in by_ucrt:
+        print("  ucrtbase's by mingw-w64's import library, not on the list: " + name)
     for text, raw, refs in failures:
         print("UNDEFINED " + text + ("" if text == raw else "  [" + raw + "]"))
         for ref in refs[:3]:
