@@ -27,6 +27,7 @@ using konvtest::Contains;
 using konvtest::KonvIo;
 using konvtest::KonvRun;
 using konvtest::ReadFile;
+using konvtest::RunCsv;
 using konvtest::RunKonv;
 using konvtest::Split;
 
@@ -427,9 +428,7 @@ TEST(KonvCli, CsvLinesThatCannotBeReadAreReportedWithNumberColumnAndAtMost80Char
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"--csv"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const KonvRun run = RunKonv(args, c.input);
+        const KonvRun run = RunCsv(c.args, c.input);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);

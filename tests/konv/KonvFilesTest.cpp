@@ -29,6 +29,7 @@ using konvtest::Contains;
 using konvtest::KonvIo;
 using konvtest::KonvRun;
 using konvtest::ReadFile;
+using konvtest::RunCsv;
 using konvtest::RunKonv;
 using konvtest::Split;
 
@@ -179,9 +180,7 @@ TEST(KonvFiles, HeadersNameTheColumns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"--csv"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const KonvRun run = RunKonv(args, c.input);
+        const KonvRun run = RunCsv(c.args, c.input);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, c.out);
@@ -233,9 +232,7 @@ TEST(KonvFiles, FieldBooksAndQuotedFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"--csv"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const KonvRun run = RunKonv(args, c.input);
+        const KonvRun run = RunCsv(c.args, c.input);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, c.out);
@@ -294,9 +291,7 @@ TEST(KonvFiles, NoWrongNumberOutsideTheProjectionOrForSwappedCoordinates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"--csv"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const KonvRun run = RunKonv(args, c.input);
+        const KonvRun run = RunCsv(c.args, c.input);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);

@@ -110,6 +110,13 @@ inline KonvRun RunKonv(const std::vector<std::string>& args, const std::string& 
     return RunKonv(args, io);
 }
 
+// The filter: --csv followed by a case's own options.
+inline KonvRun RunCsv(const std::vector<std::string>& options, const std::string& input) {
+    std::vector<std::string> args = {"--csv"};
+    args.insert(args.end(), options.begin(), options.end());
+    return RunKonv(args, input);
+}
+
 inline bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
