@@ -1,6 +1,5 @@
 // The add-on's front door: the four entry functions the host calls through
-// the export table, the three menu commands, the check marks, and the
-// palette's GUID.
+// the export table, the three menu commands and the check marks.
 #include "Src/AddOnMain.hpp"
 
 #include "AzimoraVersion.hpp"
@@ -15,10 +14,6 @@
 #include "update/Settings.hpp"
 #include "update/Update.hpp"
 
-// Built when the bundle is loaded, after the development kit's own
-// attribute-index constants (from its headers).
-const GS::Guid azm::palette::PaletteGuid("324B2B96-EE0F-4EE0-92E5-D42E0CF84A90");
-
 using namespace azm::glue;
 using namespace azm::palette;
 
@@ -29,14 +24,6 @@ constexpr APIMenuCodeID kToggleMenuPosition = MenuCode_Tools;
 constexpr APIMenuCodeID kPaletteMenuPosition = MenuCode_Palettes;
 // In the same menu as the toggle.
 constexpr APIMenuCodeID kGeorefMenuPosition = kToggleMenuPosition;
-// The palette serves every window that shows the project's north: all but
-// a selection-only state and the model comparison.
-constexpr GSFlags kPaletteWindowFlags =
-    API_PalEnabled_FloorPlan | API_PalEnabled_Section | API_PalEnabled_3D | API_PalEnabled_Detail |
-    API_PalEnabled_Layout | API_PalEnabled_Worksheet | API_PalEnabled_Elevation |
-    API_PalEnabled_InteriorElevation | API_PalEnabled_DocumentFrom3D;
-static_assert(kPaletteWindowFlags == 1015, "the palette's window flags");
-
 constexpr GSFlags kProjectEvents = APINotify_New | APINotify_NewAndReset | APINotify_Open |
                                    APINotify_Close | APINotify_ReceiveChanges |
                                    APINotify_ChangeWindow;
@@ -93,8 +80,7 @@ GSErrCode Initialize(void) {
     if (err == NoError)
         err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kGeorefMenu, MenuCommandHandler);
     if (err == NoError)
-        err = ACAPI_RegisterModelessWindow(PaletteRefId(), PaletteControlCallBack,
-                                           kPaletteWindowFlags, GSGuid2APIGuid(PaletteGuid));
+        err = RegisterPalette();
     if (err == NoError)
         err = vexal::update::Install(UpdateConfig);
     if (err != NoError)
@@ -108,11 +94,9 @@ GSErrCode Initialize(void) {
     // Without either, opening a view or going back to its tab reaches no
     // handler until the add-on is loaded again; the user learns it once.
     if (projectEvents != NoError || viewEvents != NoError)
-        Report(
-            azm::Said(
-                "vexal. Azimora: sever podle zobrazení se až do nového spuštění Archicadu nebude "
-                "měnit (události zobrazení se nepodařilo zaregistrovat)."),
-            false);
+        Say(azm::Said("sever podle zobrazení se až do nového spuštění Archicadu nebude měnit "
+                      "(události zobrazení se nepodařilo zaregistrovat)."),
+            Voice::Quiet);
     // With no project open the store holds nothing: the mark starts cleared.
     // There is no earlier mark to keep, so a failed read shows the default.
     azm::State stored;
@@ -126,8 +110,7 @@ GSErrCode Initialize(void) {
 GSErrCode FreeData(void) {
     // First, so that the worker is joined before anything it might reach goes.
     vexal::update::Stop();
-    (void)ACAPI_UnregisterModelessWindow(PaletteRefId());
-    DestroyPalette();
+    UnregisterPalette();
     return NoError;
 }
 
@@ -140,7 +123,7 @@ GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
         return NoError;
     switch (menuParams->menuItemRef.menuResID) {
         case azm::res::kToggleMenu:
-            Toggle(true);
+            ToggleNorth(true);
             break;
         case azm::res::kPaletteMenu:
             PaletteCommand();

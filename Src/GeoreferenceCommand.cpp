@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Src/GeoreferenceDialog.hpp"
-#include "Src/LocationHold.hpp"
+#include "Src/LocationGrant.hpp"
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
@@ -91,12 +91,11 @@ bool ReadGeo(API_GeoLocation& geo) {
 }
 
 std::string SuccessLine(const GeorefForm& form, const API_GeoLocation& written) {
-    std::string line = kPrefix + azm::Said("georeference ") + form.crs.name +
-                       azm::Said(" uložena: Y ") + azm::Decimal(form.survey.y, 3) +
-                       azm::Said(" m, X ") + azm::Decimal(form.survey.x, 3) +
-                       azm::Said(" m, výška ") + azm::Decimal(form.height, 3) + azm::Said(" m ") +
-                       form.crs.verticalDatum + azm::Said(", natočení osy x ") +
-                       azm::Deg(azm::PlanXAngle(form.cartoNorth)) +
+    std::string line = azm::Said("georeference ") + form.crs.name + azm::Said(" uložena: Y ") +
+                       azm::Decimal(form.survey.y, 3) + azm::Said(" m, X ") +
+                       azm::Decimal(form.survey.x, 3) + azm::Said(" m, výška ") +
+                       azm::Decimal(form.height, 3) + azm::Said(" m ") + form.crs.verticalDatum +
+                       azm::Said(", natočení osy x ") + azm::Deg(azm::PlanXAngle(form.cartoNorth)) +
                        azm::Said(" (kartografický sever ") + azm::Deg(form.cartoNorth) + ").";
     if (form.setLocation) {
         line += azm::Said(" Poloha projektu: ") + azm::Decimal(written.placeInfo.latitude, 6) +
@@ -139,12 +138,12 @@ std::string Implausible(const GeorefForm& form) {
 void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
     const std::string implausible = Implausible(form);
     if (!implausible.empty()) {
-        Report(kPrefix + implausible, true);
+        Say(implausible, Voice::Alert);
         return;
     }
     API_GeoLocation first{};
     if (!ReadGeo(first)) {
-        Report(kPrefix + kPlaceUnreadable, true);
+        Say(kPlaceUnreadable, Voice::Alert);
         return;
     }
     API_GeoLocation target = first;
@@ -180,15 +179,13 @@ void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
     API_GeoLocation now{};
     const bool read = ReadGeo(now);
     if (err == NoError && read && Holds(now, target)) {
-        Report(SuccessLine(form, target), false);
+        Say(SuccessLine(form, target), Voice::Quiet);
         if (!azm::InCzSk(target.placeInfo.latitude, target.placeInfo.longitude))
-            Report(
-                kPrefix + azm::Said("Umístění projektu (") +
-                    azm::Decimal(target.placeInfo.latitude, 6) + azm::Said("° s. š., ") +
-                    azm::Decimal(target.placeInfo.longitude, 6) +
+            Say(azm::Said("Umístění projektu (") + azm::Decimal(target.placeInfo.latitude, 6) +
+                    azm::Said("° s. š., ") + azm::Decimal(target.placeInfo.longitude, 6) +
                     azm::Said("° v. d.) leží mimo ČR a SR, daleko od zapsaných Y a X; zkontrolujte "
                               "zeměpisnou šířku a délku projektu."),
-                false);
+                Voice::Quiet);
         return;
     }
     // The host may have taken part of it: put back what was read.
@@ -196,17 +193,12 @@ void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
         (void)ACAPI_GeoLocation_SetGeoLocation(&first);
     API_GeoLocation after{};
     if (ReadGeo(after) && Holds(after, first)) {
-        Report(kPrefix +
-                   azm::Said(
-                       "georeferenci se nepodařilo uložit, Umístění projektu zůstalo beze změny."),
-               true);
+        Say(azm::Said("georeferenci se nepodařilo uložit, Umístění projektu zůstalo beze změny."),
+            Voice::Alert);
     } else {
-        Report(
-            kPrefix +
-                azm::Said(
-                    "georeferenci se nepodařilo uložit a původní Umístění projektu se nepodařilo "
-                    "vrátit; zkontrolujte ho."),
-            true);
+        Say(azm::Said("georeferenci se nepodařilo uložit a původní Umístění projektu se nepodařilo "
+                      "vrátit; zkontrolujte ho."),
+            Voice::Alert);
     }
 }
 
@@ -220,18 +212,16 @@ void GeoreferenceCommand() {
         return;
     API_GeoLocation geo{};
     if (!ReadGeo(geo)) {
-        Report(kPrefix + kPlaceUnreadable, true);
+        Say(kPlaceUnreadable, Voice::Alert);
         return;
     }
     // The form's grid rotation comes from the stored state; one that cannot
     // be read would show the rotation of a state the project may not have.
     State stored;
     if (!LoadState(stored)) {
-        Report(kPrefix +
-                   azm::Said(
-                       "stav doplňku se nepodařilo přečíst z projektu, georeference zůstala beze "
-                       "změny."),
-               true);
+        Say(azm::Said("stav doplňku se nepodařilo přečíst z projektu, georeference zůstala beze "
+                      "změny."),
+            Voice::Alert);
         return;
     }
     GeorefForm form = FormFor(geo, stored);
@@ -239,14 +229,14 @@ void GeoreferenceCommand() {
     try {
         GeorefDialog dialog(form);
         if (!dialog.IsComplete()) {
-            Report(kPrefix + azm::Said("okno georeference se nepodařilo otevřít."), false);
+            Say(azm::Said("okno georeference se nepodařilo otevřít."), Voice::Quiet);
             return;
         }
         accepted = dialog.Invoke();
         form = dialog.Result();
     } catch (...) {
         // Out of memory: the framework itself throws nothing.
-        Report(kPrefix + azm::Said("okno georeference se nepodařilo otevřít."), false);
+        Say(azm::Said("okno georeference se nepodařilo otevřít."), Voice::Quiet);
         return;
     }
     if (accepted)

@@ -5,18 +5,21 @@
 #include <cmath>
 
 #include "Src/AddOnMain.hpp"
-#include "Src/LocationHold.hpp"
+#include "Src/LocationGrant.hpp"
 #include "Src/NorthWriter.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
+#include "Src/Shown.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "north/Georeference.hpp"
 #include "north/Said.hpp"
-#include "palette/Palette.hpp"
 
 namespace azm::glue {
 
-using palette::RefreshPalette;
+bool ReadPlace(API_PlaceInfo& place) {
+    place = API_PlaceInfo{};
+    return ACAPI_GeoLocation_GetPlaceSets(&place) == NoError;
+}
 
 namespace {
 
@@ -69,15 +72,13 @@ void UndoUnstoredNorth(double previousNorth, double previousGeorefNorth, bool no
     const NorthWrite back =
         northWritten ? SetNorthDeg(previousNorth, previousGeorefNorth) : NorthWrite{};
     if (back.err == NoError) {
-        Report(kPrefix +
-                   azm::Said(
-                       "stav doplňku se nepodařilo uložit do projektu, sever zůstal beze změny."),
-               interactive);
+        Say(azm::Said("stav doplňku se nepodařilo uložit do projektu, sever zůstal beze změny."),
+            AlertIf(interactive));
         return;
     }
-    Report(kPrefix + azm::Said("stav doplňku se nepodařilo uložit do projektu a původní sever ") +
-               azm::Deg(previousNorth) + azm::Said(" se nepodařilo vrátit; ") + Held(back),
-           interactive);
+    Say(azm::Said("stav doplňku se nepodařilo uložit do projektu a původní sever ") +
+            azm::Deg(previousNorth) + azm::Said(" se nepodařilo vrátit; ") + Held(back),
+        AlertIf(interactive));
 }
 
 // What a north command starts from: the place the host holds, the stored
@@ -98,35 +99,32 @@ bool Open(bool interactive, LocationGrant& grant, Start& start) {
     if (!ReadPlace(start.place)) {
         // With an alert, whoever asked. The palette's box may show a click
         // that did not take.
-        Refuse(kPlaceUnreadable, true);
+        Refuse(kPlaceUnreadable, Voice::Alert);
         return false;
     }
     if (!LoadState(start.st)) {
         // Taken for "no record", an unreadable record would turn true north
         // on a second time.
-        Refuse(kStateUnreadable, interactive);
+        Refuse(kStateUnreadable, AlertIf(interactive));
         return false;
     }
     start.north = NorthDegOf(start.place);
     return true;
 }
 
-}  // namespace
-
-bool ReadPlace(API_PlaceInfo& place) {
-    place = API_PlaceInfo{};
-    return ACAPI_GeoLocation_GetPlaceSets(&place) == NoError;
-}
-
+// Carries a decision out: writes the north, stores the state, says the line.
+// False when nothing (or not all) could be carried out; the line says which.
+// With `planMoved` (a new cartographic north: the plan lies in the grid
+// otherwise) a georeference's axis follows the new cartographic north.
 bool Apply(const Step& step, double currentNorth, const State& oldState, bool interactive,
-           bool planMoved) {
+           bool planMoved = false) {
     if (!step.ok) {
-        Report(kPrefix + step.message, interactive);
+        Say(step.message, AlertIf(interactive));
         return false;
     }
     // A north that could not be read is not an unchanged north.
     if (!std::isfinite(currentNorth)) {
-        Report(kPrefix + kNorthUnreadable, interactive);
+        Say(kNorthUnreadable, AlertIf(interactive));
         return false;
     }
     // A toggle leaves the plan where it lies in the grid, so the
@@ -141,11 +139,11 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
         // The writer puts back what it can; the host may still hold a north
         // turned part of the way, or a survey point or sun not put back.
         if (written.restored)
-            Report(kPrefix + azm::Said("sever projektu se nepodařilo změnit."), interactive);
+            Say(azm::Said("sever projektu se nepodařilo změnit."), AlertIf(interactive));
         else
-            Report(kPrefix + azm::Said("sever projektu se nepodařilo změnit na ") +
-                       azm::Deg(step.north) + "; " + Held(written),
-                   interactive);
+            Say(azm::Said("sever projektu se nepodařilo změnit na ") + azm::Deg(step.north) + "; " +
+                    Held(written),
+                AlertIf(interactive));
         return false;
     }
     // A new cartographic north that leaves the project north as it is (true
@@ -156,14 +154,12 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
         const GeorefTurn turn = SetGeorefAxis(georefNorth);
         georefTurned = turn == GeorefTurn::Turned;
         if (turn != GeorefTurn::Unchanged && turn != GeorefTurn::Turned) {
-            Report(
-                kPrefix +
-                    (turn == GeorefTurn::Unreadable
-                         ? azm::Said("Umístění projektu se nepodařilo přečíst, sever zůstal beze "
-                                     "změny.")
-                         : azm::Said("natočení georeference se nepodařilo změnit, sever zůstal "
-                                     "beze změny.")),
-                interactive);
+            Say((turn == GeorefTurn::Unreadable
+                     ? azm::Said("Umístění projektu se nepodařilo přečíst, sever zůstal beze "
+                                 "změny.")
+                     : azm::Said("natočení georeference se nepodařilo změnit, sever zůstal "
+                                 "beze změny.")),
+                AlertIf(interactive));
             return false;
         }
     }
@@ -192,7 +188,7 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
     if (georefTurned)
         line += azm::Said("; natočení osy x georeference je nyní ") +
                 azm::Deg(azm::PlanXAngle(georefNorth));
-    Report(kPrefix + line + ".", false);
+    Say(line + ".", Voice::Quiet);
     return true;
 }
 
@@ -202,7 +198,14 @@ bool TurnsNorth(const Step& step, double currentNorth) {
     return step.ok && std::isfinite(currentNorth) && !SameAngle(step.north, currentNorth);
 }
 
-void Toggle(bool interactive) {
+// Whether the palette asks for the angle it already shows.
+bool ShownAlready(double cartoNorth, const State& st, double north) {
+    return std::fabs(vexal::NormDeg(cartoNorth) - azm::ShownCartoNorth(st, north)) < kSameAngleDeg;
+}
+
+}  // namespace
+
+void ToggleNorth(bool interactive) {
     Start start;
     LocationGrant grant(kNorthUnchanged, kChangeNorth);
     if (!Open(interactive, grant, start))
@@ -218,12 +221,7 @@ void Toggle(bool interactive) {
     // What the project now holds is known here; a read-back could fail.
     const State& held = applied ? step.state : st;
     UpdateMenuCheck(held);
-    RefreshPalette(held);
-}
-
-// Whether the palette asks for the angle it already shows.
-bool ShownAlready(double cartoNorth, const State& st, double north) {
-    return std::fabs(vexal::NormDeg(cartoNorth) - azm::ShownCartoNorth(st, north)) < kSameAngleDeg;
+    TellShownChanged(held);
 }
 
 void SetCartoNorth(double cartoNorth) {
@@ -248,7 +246,21 @@ void SetCartoNorth(double cartoNorth) {
         return;
     const bool applied = Apply(step, start.north, st, true, true);
     grant.Close();
-    RefreshPalette(applied ? step.state : st);
+    TellShownChanged(applied ? step.state : st);
+}
+
+void SetCartoThenToggle(double cartoNorth) {
+    {
+        // One click, one question: both commands find the reservation and
+        // the unlocking already done.
+        LocationGrant grant(kNorthUnchanged, kChangeNorth);
+        if (!grant.Open(true) || !grant.LiftLock())
+            return;
+        SetCartoNorth(cartoNorth);
+        ToggleNorth(true);
+    }
+    // The lock is back and the reservation given up only now.
+    TellShownChanged();
 }
 
 }  // namespace azm::glue

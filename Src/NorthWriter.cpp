@@ -200,6 +200,11 @@ NorthWrite SetNorthDegPlace(double northDeg, double georefCartoNorth) {
     return TurnNorth(first, northDeg, georefCartoNorth);
 }
 
+namespace {
+
+// The sun's azimuth and altitude (radians) for the project's place and north
+// at the moment held in `sun`; false (outputs untouched) when the host cannot
+// tell.
 bool CalcSun(const API_SunAngleSettings& sun, double& azimuth, double& altitude) {
     API_PlaceInfo place{};
     if (ACAPI_GeoLocation_GetPlaceSets(&place) != NoError)
@@ -226,6 +231,9 @@ bool SameSun(const API_SunAngleSettings& a, const API_SunAngleSettings& b) {
            a.summerTime == b.summerTime;
 }
 
+// Brings the 3D sun back after the north changed; `before` is the projection
+// as it was, `haveOldSun` says whether the two angles are CalcSun's result
+// for its sun at the old north. False when the host would not take it.
 bool RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldAzimuth,
                 double oldAltitude) {
     API_3DProjectionInfo now{};
@@ -269,6 +277,8 @@ bool RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldA
     }
     return SameSun(held, sun);
 }
+
+}  // namespace
 
 NorthWrite SetNorthDeg(double northDeg, double georefCartoNorth) {
     API_3DProjectionInfo snapshot{};

@@ -38,15 +38,5 @@ enum class GeorefTurn { Unchanged, Turned, Unreadable, Refused };
 GeorefTurn SetGeorefAxis(double cartoNorth);
 // The north, the survey point and the georeference's axis, without the sun.
 NorthWrite SetNorthDegPlace(double northDeg, double georefCartoNorth = kKeepGeoref);
-// The sun's azimuth and altitude (radians) for the project's place and north
-// at the moment held in `sun`; false (outputs untouched) when the host cannot
-// tell.
-bool CalcSun(const API_SunAngleSettings& sun, double& azimuth, double& altitude);
-// Brings the 3D sun back after the north changed; `before` is the projection
-// as it was, `haveOldSun` says whether the two angles are CalcSun's result
-// for its sun at the old north. False when the host would not take it.
-bool RestoreSun(const API_3DProjectionInfo& before, bool haveOldSun, double oldAzimuth,
-                double oldAltitude);
-bool SameSun(const API_SunAngleSettings& a, const API_SunAngleSettings& b);
 
 }  // namespace azm::glue

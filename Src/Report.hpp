@@ -1,5 +1,5 @@
-// The add-on's lines in the report window, and the lines that more than one
-// command says.
+// The one way the add-on says a line in the report window, and the lines
+// that more than one command says.
 #pragma once
 
 #include <string>
@@ -8,16 +8,21 @@
 
 namespace azm::glue {
 
-// The prefix of every line the add-on writes.
-inline const std::string kPrefix = azm::Said("vexal. Azimora: ");
 inline const std::string kStateUnreadable =
     azm::Said("stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.");
 inline const std::string kPlaceUnreadable = azm::Said("Umístění projektu se nepodařilo přečíst.");
 
-// One line to the report window; `alert` also brings it up in an alert.
-void Report(const std::string& text, bool alert);
-// A request refused: the add-on's line, then the palette shown afresh, so that
-// its box, field or pop-up does not keep what did not take.
-void Refuse(const std::string& line, bool alert);
+// Whether the host also brings the line up in an alert, which waits for the
+// user: only for what the user asked for directly.
+enum class Voice { Quiet, Alert };
+inline Voice AlertIf(bool alert) {
+    return alert ? Voice::Alert : Voice::Quiet;
+}
+
+// The add-on's prefix, then `line`, in the report window.
+void Say(const std::string& line, Voice voice);
+// A request refused: its line, then whoever shows the north told, so that
+// the palette's box, field or pop-up does not keep what did not take.
+void Refuse(const std::string& line, Voice voice);
 
 }  // namespace azm::glue

@@ -11,13 +11,11 @@
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
+#include "Src/Shown.hpp"
 #include "kit/AzimoraResIDs.hpp"
 #include "north/Said.hpp"
-#include "palette/Palette.hpp"
 
 namespace azm::glue {
-
-using palette::RefreshPalette;
 
 namespace {
 
@@ -75,6 +73,20 @@ bool KeepsTheNorth(const std::string& id) {
     return LoadViews(views) && azm::ModeOf(views, id) == azm::KeepNorth;
 }
 
+// Toggles when the open view's mode asks for the other north.
+void ApplyViewMode() {
+    if (gView.id.empty())
+        return;
+    State st;
+    ViewModeMap views;
+    if (const std::string* unreadable = LoadRecords(st, views)) {
+        Say(*unreadable, Voice::Quiet);
+        return;
+    }
+    if (azm::NeedsToggle(st, azm::ModeOf(views, gView.id)))
+        ToggleNorth(false);
+}
+
 void CurrentWindowChanged() {
     API_WindowInfo window{};
     if (ACAPI_Window_GetCurrentWindow(&window) != NoError) {
@@ -82,7 +94,7 @@ void CurrentWindowChanged() {
         std::vector<std::string> known;
         for (const auto& entry : gViewByDb) known.push_back(entry.second.id);
         if (!known.empty() && ViewMightTurn(known))
-            Report(kPrefix + kNotApplied, false);
+            Say(kNotApplied, Voice::Quiet);
         return;
     }
     const std::string key = DbKey(window);
@@ -96,7 +108,7 @@ void CurrentWindowChanged() {
     ApplyViewMode();
     if (TrueNorthOn() != wasOn)
         gTurnedForWindow = key;
-    RefreshPalette();
+    TellShownChanged();
 }
 
 }  // namespace
@@ -133,7 +145,7 @@ GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent) {
         // Without the item the view cannot be tracked; its mode is known by
         // its GUID all the same, so the user hears of a north not applied.
         if (ViewMightTurn({GuidText(viewEvent->itemGuid)}))
-            Report(kPrefix + kNotApplied, false);
+            Say(kNotApplied, Voice::Quiet);
         return NoError;
     }
     // The name is read up to its NUL; make sure there is one.
@@ -150,9 +162,9 @@ GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent) {
     gViewByDb[key] = view;
     gView = view;
     if (undo)
-        Toggle(false);
+        ToggleNorth(false);
     ApplyViewMode();
-    RefreshPalette();
+    TellShownChanged();
     return NoError;
 }
 
@@ -165,7 +177,7 @@ GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 /*param*/) {
         case APINotify_ReceiveChanges:
             // The store may hold another project's records now.
             UpdateMenuCheck();
-            RefreshPalette();
+            TellShownChanged();
             break;
         case APINotify_Close:
             vexal::SetMenuCheck(res::kToggleMenu, false, res::kMenuItem);
@@ -180,19 +192,6 @@ GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 /*param*/) {
     return NoError;
 }
 
-void ApplyViewMode() {
-    if (gView.id.empty())
-        return;
-    State st;
-    ViewModeMap views;
-    if (const std::string* unreadable = LoadRecords(st, views)) {
-        Report(kPrefix + *unreadable, false);
-        return;
-    }
-    if (azm::NeedsToggle(st, azm::ModeOf(views, gView.id)))
-        Toggle(false);
-}
-
 void SetViewMode(ViewMode mode) {
     if (gView.id.empty())
         return;
@@ -201,17 +200,17 @@ void SetViewMode(ViewMode mode) {
     State st;
     ViewModeMap views;
     if (const std::string* unreadable = LoadRecords(st, views)) {
-        Refuse(*unreadable, true);
+        Refuse(*unreadable, Voice::Alert);
         return;
     }
     azm::SetMode(views, gView.id, mode);
     if (!StoreViews(views)) {
         Refuse(azm::Said("režim zobrazení se nepodařilo uložit do projektu, nic se nezměnilo."),
-               true);
+               Voice::Alert);
         return;
     }
     if (azm::NeedsToggle(st, mode))
-        Toggle(true);
+        ToggleNorth(true);
 }
 
 }  // namespace azm::glue

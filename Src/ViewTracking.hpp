@@ -30,8 +30,6 @@ void ForgetViews();
 std::string DbKey(const API_WindowInfo& window);
 GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 param);
 GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent);
-// Toggles when the open view's mode asks for the other north.
-void ApplyViewMode();
 // The open view's mode, from the palette's pop-up.
 void SetViewMode(ViewMode mode);
 

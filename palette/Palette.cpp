@@ -12,10 +12,11 @@
 
 #include "AzimoraVersion.hpp"
 #include "Src/AddOnMain.hpp"
-#include "Src/LocationHold.hpp"
+#include "Src/LocationGrant.hpp"
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
+#include "Src/Shown.hpp"
 #include "Src/ViewTracking.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/AzimoraResIDs.hpp"
@@ -33,16 +34,27 @@ using glue::CurrentView;
 using glue::LoadState;
 using glue::LoadViews;
 using glue::ReadPlace;
-using glue::Report;
 using glue::SetCartoNorth;
+using glue::SetCartoThenToggle;
 using glue::SetViewMode;
-using glue::Toggle;
+using glue::ToggleNorth;
 using vexal::kDegToRad;
 using vexal::U;
 
 namespace {
 
 using Item = res::palette::Item;
+
+// The palette's identity, kept beside it as the kit's Browser_Control keeps
+// its palette's: the host knows the palette by it and by its hash.
+const GS::Guid PaletteGuid("324B2B96-EE0F-4EE0-92E5-D42E0CF84A90");
+// The palette serves every window that shows the project's north: all but
+// a selection-only state and the model comparison.
+constexpr GSFlags kPaletteWindowFlags =
+    API_PalEnabled_FloorPlan | API_PalEnabled_Section | API_PalEnabled_3D | API_PalEnabled_Detail |
+    API_PalEnabled_Layout | API_PalEnabled_Worksheet | API_PalEnabled_Elevation |
+    API_PalEnabled_InteriorElevation | API_PalEnabled_DocumentFrom3D;
+static_assert(kPaletteWindowFlags == 1015, "the palette's window flags");
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::chrono::milliseconds kTypingPause(800);
@@ -466,25 +478,14 @@ void AzimoraPalette::PopUpChanged(const DG::PopUpChangeEvent&) {
 void AzimoraPalette::CheckItemChanged(const DG::CheckItemChangeEvent&) {
     if (updating)
         return;
+    // The box's own new state is not read: the toggle decides, and the
+    // refresh it asks for shows the stored state.
     if (editPending) {
         editPending = false;
-        // One click, one question: the typed north and the switch after it
-        // share the reservation and the unlocking, which the two commands
-        // then find already done.
-        {
-            glue::LocationGrant grant(azm::Said("sever zůstal beze změny"), "změnit sever");
-            if (!grant.Open(true) || !grant.LiftLock())
-                return;
-            SetCartoNorth(northEdit.GetValue());
-            Toggle(true);
-        }
-        // The lock is back and the reservation given up only now.
-        RefreshPalette();
+        SetCartoThenToggle(northEdit.GetValue());
         return;
     }
-    // The box's own new state is not read: the toggle decides, and the next
-    // refresh shows the stored state.
-    Toggle(true);
+    ToggleNorth(true);
 }
 
 void AzimoraPalette::UserItemMouseDown(const DG::UserItemMouseDownEvent& ev, bool* processed) {
@@ -559,17 +560,26 @@ Int32 PaletteRefId() {
     return static_cast<Int32>(GS::CalculateHashValue(PaletteGuid));
 }
 
+namespace {
+
+// What the commands changed, shown if the palette is.
+void ShowChanged(const State* stored) {
+    if (gPalette != nullptr && gPalette->IsVisible())
+        gPalette->Refresh(stored);
+}
+
 void ShowPalette() {
-    const char* const kFailed = azm::Said("vexal. Azimora: paletu se nepodařilo otevřít.");
+    const std::string kFailed = azm::Said("paletu se nepodařilo otevřít.");
     try {
         if (gPalette == nullptr) {
             AzimoraPalette* created = new AzimoraPalette();
             if (!created->IsComplete()) {
                 delete created;
-                Report(kFailed, false);
+                glue::Say(kFailed, glue::Voice::Quiet);
                 return;
             }
             gPalette = created;
+            glue::ListenToShown(&ShowChanged);
         }
         gPalette->Refresh();
         gPalette->Show();
@@ -578,34 +588,18 @@ void ShowPalette() {
         gPalette->BringToFront();
     } catch (...) {
         // Out of memory: the framework itself throws nothing.
-        Report(kFailed, false);
+        glue::Say(kFailed, glue::Voice::Quiet);
     }
 }
 
 void DestroyPalette() {
     if (gPalette == nullptr)
         return;
+    glue::ListenToShown(nullptr);
     AzimoraPalette* palette = gPalette;
     palette->Hide();
     gPalette = nullptr;
     delete palette;
-}
-
-void RefreshPalette() {
-    if (gPalette != nullptr && gPalette->IsVisible())
-        gPalette->Refresh();
-}
-
-void RefreshPalette(const State& stored) {
-    if (gPalette != nullptr && gPalette->IsVisible())
-        gPalette->Refresh(&stored);
-}
-
-void PaletteCommand() {
-    if (gPalette != nullptr && (gPalette->IsVisible() || gPalette->IsDocked()))
-        DestroyPalette();
-    else
-        ShowPalette();
 }
 
 GSErrCode PaletteControlCallBack(Int32, API_PaletteMessageID messageID, GS::IntPtr param) {
@@ -647,6 +641,25 @@ GSErrCode PaletteControlCallBack(Int32, API_PaletteMessageID messageID, GS::IntP
             break;
     }
     return NoError;
+}
+
+}  // namespace
+
+GSErrCode RegisterPalette() {
+    return ACAPI_RegisterModelessWindow(PaletteRefId(), PaletteControlCallBack, kPaletteWindowFlags,
+                                        GSGuid2APIGuid(PaletteGuid));
+}
+
+void UnregisterPalette() {
+    (void)ACAPI_UnregisterModelessWindow(PaletteRefId());
+    DestroyPalette();
+}
+
+void PaletteCommand() {
+    if (gPalette != nullptr && (gPalette->IsVisible() || gPalette->IsDocked()))
+        DestroyPalette();
+    else
+        ShowPalette();
 }
 
 }  // namespace azm::palette

@@ -1,37 +1,23 @@
 // The north palette: the add-on's one floating window (AzimoraPalette, in
-// Palette.cpp) and the glue through which the main file and the north
-// commands reach it. Internal to the add-on module.
+// Palette.cpp), as the add-on's main file reaches it. The palette asks the
+// north commands for every change and listens to what they tell.
 #pragma once
 
 #include "kit/Kit.hpp"
-#include "north/NorthState.hpp"
 
 namespace azm::palette {
 
-// The palette's GUID, built during static initialisation in the main file
-// (Src/AddOnMain.cpp).
-extern const GS::Guid PaletteGuid;
-
 // The 32-bit reference id under which the palette is registered with the
-// host: GS::CalculateHashValue of PaletteGuid.
+// host: GS::CalculateHashValue of the palette's GUID.
 Int32 PaletteRefId();
 
-// The host's palette messages 1 to 7. Always returns 0.
-GSErrCode PaletteControlCallBack(Int32 referenceID, API_PaletteMessageID messageID,
-                                 GS::IntPtr param);
-
-// Creates the palette if needed, refreshes and shows it; a failure is
-// reported, never thrown.
-void ShowPalette();
-// Hides and deletes the palette, if one exists.
-void DestroyPalette();
-// Refreshes the palette if it exists and is visible.
-void RefreshPalette();
-// The same after a north command that knows the state the project now holds,
-// so that the check box shows it even when reading it back would fail.
-void RefreshPalette(const State& stored);
-// The palette command (azm::res::kPaletteMenu): closes a palette that is visible or
-// docked, otherwise shows it.
+// Registers the palette with the host, for its messages in every window
+// that shows the project's north.
+GSErrCode RegisterPalette();
+// Unregisters it and deletes the palette, if one exists.
+void UnregisterPalette();
+// The palette command (azm::res::kPaletteMenu): closes a palette that is
+// visible or docked, otherwise shows it; a failure is said, never thrown.
 void PaletteCommand();
 
 }  // namespace azm::palette

@@ -18,6 +18,7 @@
 #include "Src/NorthWriter.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
+#include "Src/Shown.hpp"
 #include "Src/ViewTracking.hpp"
 #include "kit/AzimoraResIDs.hpp"
 #include "kit/Text.hpp"

@@ -279,7 +279,7 @@ TEST_P(ToggleFails, SaysWhyAndKeepsProjectAndRecordInStep) {
     if (c.interactive)
         ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
     else
-        Toggle(false);
+        ToggleNorth(false);
 
     EXPECT_EQ(Said(), c.said);
     ExpectNorth(c.north);

@@ -233,20 +233,20 @@ TEST_F(SmallArrow, TheNorthInEffectIsDrawnLastAndEmphasised) {
         {"outside the area",
          [](sim::Host& h, dgsim::WindowId) {
              h.SetLocation(kMunichLat, kMunichLon);
-             RefreshPalette();
+             TellShownChanged();
          },
          {{90, kBlue}}},
         {"no project",
          [](sim::Host& h, dgsim::WindowId) {
              h.CloseProject();
-             RefreshPalette();
+             TellShownChanged();
          },
          {{90, kDisabled}}},
         // A north that cannot be read draws the ring alone.
         {"a north that is not finite",
          [](sim::Host& h, dgsim::WindowId) {
              h.SetNorthDeg(std::nan(""));
-             RefreshPalette();
+             TellShownChanged();
          },
          {}},
         {"items disabled by the host",

@@ -19,6 +19,7 @@
 #include "Src/NorthWriter.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
+#include "Src/Shown.hpp"
 #include "Src/ViewTracking.hpp"
 #include "dgsim/Control.hpp"
 #include "kit/AzimoraResIDs.hpp"

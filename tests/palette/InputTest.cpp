@@ -163,7 +163,7 @@ TEST_F(InputTest, TheBoxShowsTheStoredStateEvenWhenItCannotBeReadBack) {
     EXPECT_TRUE(host.Record(kNorthRecord).has_value());
     EXPECT_TRUE(ItemOf(kTrueNorth).checked);
     EXPECT_TRUE(MenuChecked(kToggleMenu));
-    RefreshPalette();
+    TellShownChanged();
     EXPECT_TRUE(ItemOf(kTrueNorth).checked);
     host.Heal("ACAPI_ModulData_Get");
 }

@@ -3,7 +3,7 @@
 // the kit's Environment_Control (Do_ChangeGeoLocation) and Teamwork_Control;
 // the calls are asked with their dialogs off, so that the user hears one
 // voice: the add-on's.
-#include "Src/LocationHold.hpp"
+#include "Src/LocationGrant.hpp"
 
 #include "Src/Report.hpp"
 #include "kit/Text.hpp"
@@ -97,7 +97,7 @@ bool LocationGrant::Open(bool interactiveRequest) {
     if (hold.cause == Hold::None)
         return true;
     if (!interactive) {
-        Refuse(HoldViewLine(hold.cause, hold.holder), false);
+        Refuse(HoldViewLine(hold.cause, hold.holder), Voice::Quiet);
         return false;
     }
     if (hold.cause == Hold::Reservable) {
@@ -108,7 +108,7 @@ bool LocationGrant::Open(bool interactiveRequest) {
                  "Rezervovat ho, " +
                      change + " a potom ho zase uvolnit?",
                  "Rezervovat a změnit")) {
-            Refuse(HoldLine(hold.cause, hold.holder, unchanged), true);
+            Refuse(HoldLine(hold.cause, hold.holder, unchanged), Voice::Alert);
             return false;
         }
         GS::PagedArray<short> conflicts;
@@ -118,7 +118,7 @@ bool LocationGrant::Open(bool interactiveRequest) {
                        (holder.empty() ? std::string()
                                        : azm::Said(" (má ho rezervované ") + holder + ")") +
                        ", " + unchanged + ".",
-                   true);
+                   Voice::Alert);
             return false;
         }
         reserved = true;
@@ -131,7 +131,7 @@ bool LocationGrant::Open(bool interactiveRequest) {
         locked = true;
         return true;
     }
-    Refuse(HoldLine(hold.cause, hold.holder, unchanged), true);
+    Refuse(HoldLine(hold.cause, hold.holder, unchanged), Voice::Alert);
     Close();
     return false;
 }
@@ -143,11 +143,12 @@ bool LocationGrant::LiftLock() {
              "Zámek drží sever projektu a polohu geodetického bodu v půdorysu. Odemknout ho, " +
                  change + " a hned ho zase zamknout?",
              "Odemknout a změnit")) {
-        Refuse(HoldLine(Hold::SurveyLocked, std::string(), unchanged), true);
+        Refuse(HoldLine(Hold::SurveyLocked, std::string(), unchanged), Voice::Alert);
         return false;
     }
     if (!SetSurveyLocked(false)) {
-        Refuse(azm::Said("geodetický bod se nepodařilo odemknout, ") + unchanged + ".", true);
+        Refuse(azm::Said("geodetický bod se nepodařilo odemknout, ") + unchanged + ".",
+               Voice::Alert);
         return false;
     }
     unlocked = true;
@@ -158,22 +159,18 @@ void LocationGrant::Close() {
     if (unlocked) {
         unlocked = false;
         if (!SetSurveyLocked(true))
-            Report(
-                kPrefix +
-                    azm::Said("geodetický bod se nepodařilo znovu zamknout; zamkněte ho v dialogu "
-                              "Umístění projektu (Volby › Umístění projektu…)."),
-                true);
+            Say(azm::Said("geodetický bod se nepodařilo znovu zamknout; zamkněte ho v dialogu "
+                          "Umístění projektu (Volby › Umístění projektu…)."),
+                Voice::Alert);
     }
     if (reserved) {
         reserved = false;
         // Only what this grant reserved: a location the user held before
         // stays theirs.
         if (ACAPI_Teamwork_ReleaseLockable(LocationSet(), false) != NoError)
-            Report(
-                kPrefix +
-                    azm::Said("Umístění projektu se nepodařilo uvolnit, zůstává rezervované vám; "
-                              "uvolněte ho v Teamworku, aby změnu dostali ostatní."),
-                true);
+            Say(azm::Said("Umístění projektu se nepodařilo uvolnit, zůstává rezervované vám; "
+                          "uvolněte ho v Teamworku, aby změnu dostali ostatní."),
+                Voice::Alert);
     }
 }
 
