@@ -48,15 +48,15 @@ double NorthNow() {
 }
 
 // What the project holds after a north write that did not take whole, for a
-// line that must say it truthfully: its north, and the survey point and the
-// 3D sun where they are not as they should be.
+// line that must say it truthfully: its north, and the survey point, the
+// georeference and the 3D sun where they are not as they were.
 std::string Held(const NorthWrite& written) {
     const double now = NorthNow();
     std::string held = std::isfinite(now)
                            ? azm::Said("sever projektu je nyní ") + azm::Deg(vexal::NormDeg(now))
                            : std::string(azm::Said("sever projektu se nepodařilo přečíst"));
-    if (!written.surveyFollows)
-        held += azm::Said(", geodetický bod a georeferenci se nepodařilo natočit podle něj");
+    if (!written.surveyKept)
+        held += azm::Said(", geodetický bod nebo georeference nezůstaly, jak byly");
     if (!written.sunKept)
         held += azm::Said(", 3D slunce se nepodařilo vrátit");
     return held + ".";

@@ -1,7 +1,7 @@
 // Writes the project north and keeps what hangs on it in step: the survey
-// point turns about the project origin with the north, and a 3D sun that the
-// host derives from place, date and time gets its angles for the new north,
-// while any other 3D sun gets back exactly what it had.
+// point stays on the surveyed point it marks, and a 3D sun that the host
+// derives from place, date and time gets its angles for the new north, while
+// any other 3D sun gets back exactly what it had.
 #include "Src/NorthWriter.hpp"
 
 #include <cmath>
@@ -57,14 +57,13 @@ bool TurnGeoref(API_GeoReferenceData& geo, double cartoNorth) {
 }
 
 // What the project holds once its north is `northRad`: the first
-// geo-location's survey point turned by the change from the first north, and
-// the georeference's axis that of `georefCartoNorth` (NaN: as it was).
+// geo-location's survey point where it stood, and the georeference's axis
+// that of `georefCartoNorth` (NaN: as it was). The plan does not move when
+// the north turns, so the surveyed point stays under the survey point and
+// the georeference maps every plan point where it did.
 API_GeoLocation Wanted(const API_GeoLocation& first, double northRad, double georefCartoNorth) {
     API_GeoLocation want = first;
     want.placeInfo.north = northRad;
-    azm::RotatePoint(first.surveyPointPosition.x, first.surveyPointPosition.y,
-                     northRad - first.placeInfo.north, want.surveyPointPosition.x,
-                     want.surveyPointPosition.y);
     (void)TurnGeoref(want.geoReferenceData, georefCartoNorth);
     return want;
 }
@@ -78,14 +77,12 @@ bool Follows(const API_GeoLocation& have, const API_GeoLocation& want) {
            have.geoReferenceData.xAxisOrdinate == want.geoReferenceData.xAxisOrdinate;
 }
 
-// Puts the survey point where the north the host now holds wants it (the
-// first geo-location's point turned by the north change the host really
-// made, whatever was asked for) and gives the georeference the axis of
+// Puts the survey point back where the first geo-location had it, whatever
+// north the host now holds, and gives the georeference the axis of
 // `georefCartoNorth` (NaN: the first one's). Nothing is written when the host
-// already holds both (a geo-location write that took effect in part). True
-// when the host holds them afterwards, read back: a write it answers with
-// success may not have been carried out.
-bool SurveyFollowsNorth(const API_GeoLocation& first, double georefCartoNorth) {
+// already holds both. True when the host holds them afterwards, read back: a
+// write it answers with success may not have been carried out.
+bool KeepSurvey(const API_GeoLocation& first, double georefCartoNorth) {
     API_GeoLocation now{};
     if (ACAPI_GeoLocation_GetGeoLocation(&now) != NoError) {
         // Only the north can have changed since the first read.
@@ -126,7 +123,7 @@ GSErrCode WritePlaceNorth(double northDeg) {
 
 // A change the host would not carry out whole goes back: the first
 // geo-location again, the north through the place settings where that write
-// leaves it, and the survey point after whatever north the host then holds.
+// leaves it, and the survey point checked once more after both.
 // True when the project holds again what it held before.
 bool PutBack(const API_GeoLocation& first) {
     API_GeoLocation back = first;
@@ -134,7 +131,7 @@ bool PutBack(const API_GeoLocation& first) {
     const double firstDeg = first.placeInfo.north / kDegToRad;
     if (!NorthIsSet(firstDeg))
         (void)WritePlaceNorth(firstDeg);
-    return SurveyFollowsNorth(first, std::nan("")) && NorthIsSet(firstDeg, true);
+    return KeepSurvey(first, std::nan("")) && NorthIsSet(firstDeg, true);
 }
 
 // The north turned and what hangs on it followed, or everything put back.
@@ -143,15 +140,15 @@ NorthWrite TurnNorth(const API_GeoLocation& first, double northDeg, double geore
     // Path A: through the geo-location, north and survey point in one write.
     API_GeoLocation target = Wanted(first, northDeg * kDegToRad, georefCartoNorth);
     (void)ACAPI_GeoLocation_SetGeoLocation(&target);
-    // Path B: the place settings, then the survey point by the change the
-    // host really made.
+    // Path B: the place settings, then the survey point and the
+    // georeference checked, since the first write may have taken them only
+    // in part.
     if (!NorthIsSet(northDeg))
         out.err = WritePlaceNorth(northDeg);
-    // A north whose survey point or georeference the host would not take is
-    // turned back: the project must not keep the one without the other, or
-    // a later toggle would turn the point a second time.
-    if (out.err == NoError && SurveyFollowsNorth(first, georefCartoNorth) &&
-        NorthIsSet(northDeg, true)) {
+    // A north whose survey point or georeference the host would not keep is
+    // turned back: a moved survey point no longer marks the surveyed point,
+    // and an axis left behind maps the plan wrongly.
+    if (out.err == NoError && KeepSurvey(first, georefCartoNorth) && NorthIsSet(northDeg, true)) {
         out.georefTurned =
             target.geoReferenceData.xAxisAbscissa != first.geoReferenceData.xAxisAbscissa ||
             target.geoReferenceData.xAxisOrdinate != first.geoReferenceData.xAxisOrdinate;
@@ -162,8 +159,9 @@ NorthWrite TurnNorth(const API_GeoLocation& first, double northDeg, double geore
     out.restored = PutBack(first);
     if (!out.restored) {
         // A host that takes the north in part keeps a north between the
-        // two; the survey point follows whatever it holds, where it can.
-        out.surveyFollows = SurveyFollowsNorth(first, std::nan(""));
+        // two; the survey point and the axis stay as they were, where they
+        // can.
+        out.surveyKept = KeepSurvey(first, std::nan(""));
     }
     return out;
 }
@@ -303,7 +301,7 @@ NorthWrite SetNorthDeg(double northDeg, double georefCartoNorth) {
         out.err = APIERR_REFUSEDCMD;
         out.restored = PutBack(first);
         if (!out.restored)
-            out.surveyFollows = SurveyFollowsNorth(first, std::nan(""));
+            out.surveyKept = KeepSurvey(first, std::nan(""));
         out.sunKept = RestoreSun(snapshot, haveOldSun, oldAzimuth, oldAltitude);
     }
     out.restored = out.restored && out.sunKept;

@@ -14,18 +14,18 @@ constexpr double kKeepGeoref = std::numeric_limits<double>::quiet_NaN();
 // 0 when the north, the survey point, the georeference and the 3D sun all
 // took as asked. Otherwise the writer has put back what it could:
 // `restored` says whether the project holds all it held before; where not,
-// `surveyFollows` says whether the survey point stands where the north the
-// host holds wants it, and `sunKept` whether the 3D sun is as it was.
+// `surveyKept` says whether the survey point and the georeference stand as
+// they did, and `sunKept` whether the 3D sun is as it was.
 // `georefTurned`: the write gave the georeference a new axis.
 struct NorthWrite {
     GSErrCode err = NoError;
     bool restored = true;
-    bool surveyFollows = true;
+    bool surveyKept = true;
     bool sunKept = true;
     bool georefTurned = false;
 };
-// Sets the project north (degrees), turns the survey point with it and keeps
-// the 3D sun. With a finite `georefCartoNorth`, a georeference that the
+// Sets the project north (degrees), keeps the survey point where it stands
+// and keeps the 3D sun. With a finite `georefCartoNorth`, a georeference that the
 // project holds gets its x axis for that cartographic north in the same
 // write.
 NorthWrite SetNorthDeg(double northDeg, double georefCartoNorth = kKeepGeoref);
@@ -36,7 +36,8 @@ NorthWrite SetNorthDeg(double northDeg, double georefCartoNorth = kKeepGeoref);
 // georeference as it was.
 enum class GeorefTurn { Unchanged, Turned, Unreadable, Refused };
 GeorefTurn SetGeorefAxis(double cartoNorth);
-// The north, the survey point and the georeference's axis, without the sun.
+// The north and the georeference's axis, the survey point kept, without the
+// sun.
 NorthWrite SetNorthDegPlace(double northDeg, double georefCartoNorth = kKeepGeoref);
 
 }  // namespace azm::glue

@@ -43,7 +43,6 @@ struct HoldCase {
     double north;
     bool lockedAfter;
     Holder holderAfter;
-    double startNorth = 90.0;  // the north the command decides from
 };
 void PrintTo(const HoldCase& c, std::ostream* os) {
     *os << c.name;
@@ -186,8 +185,7 @@ const HoldCase kHoldCases[] = {
        false}},
      87.1669,
      false,
-     Holder::Nobody,
-     95.0},
+     Holder::Nobody},
     {"FreeReservationFails",
      [](sim::Host& h) {
          Free(h);
@@ -334,10 +332,9 @@ TEST_P(LocationHeld, AsksOnceSaysWhyAndGivesBackWhatItTook) {
     EXPECT_EQ(Said(), c.said);
     host.Heal("all");
     ExpectNorth(c.north);
-    // The survey point turned exactly as far as the north did.
-    const auto [sx, sy] = Turned(50.0, 20.0, c.north - c.startNorth);
-    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.x, sx, 1e-9);
-    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.y, sy, 1e-9);
+    // Locked or not, the survey point stays where the user put it.
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.x, 50.0);
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.y, 20.0);
     EXPECT_EQ(host.SurveyLocked(), c.lockedAfter);
     EXPECT_EQ(host.Teamwork().holder, c.holderAfter);
 }

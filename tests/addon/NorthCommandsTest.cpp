@@ -23,9 +23,9 @@ TEST_F(NorthCommands, ToggleTurnsPrahaToTrueNorthAndBack) {
     EXPECT_EQ(rec->platformSign, 0x6D6D);
     EXPECT_EQ(rec->bytes, std::string("AZM2 1 7.8331000000 90.0000000000") + '\0');
     EXPECT_TRUE(MenuChecked());
-    const auto [tx, ty] = Turned(120.0, -35.0, -kPragueConv);
-    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.x, tx, 1e-9);
-    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.y, ty, 1e-9);
+    // The survey point stays on the surveyed point it marks.
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.x, 120.0);
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.y, -35.0);
     EXPECT_EQ(host.GeoLocation().surveyPointPosition.z, 4.0);
 
     host.ClearReports();
@@ -34,8 +34,8 @@ TEST_F(NorthCommands, ToggleTurnsPrahaToTrueNorthAndBack) {
     EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
     EXPECT_FALSE(host.Record(kNorthRecord));
     EXPECT_FALSE(MenuChecked());
-    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.x, 120.0, 1e-9);
-    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.y, -35.0, 1e-9);
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.x, 120.0);
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.y, -35.0);
 }
 
 // The geo-reference texts travel through the geo-location write untouched.
@@ -63,7 +63,6 @@ struct ToggleCase {
     double north;  // NaN: the project's north stays unreadable
     std::optional<std::string> record;
     bool menuChecked;
-    double surveyTurnDeg = 0.0;  // how far the survey point turned with the north
 };
 void PrintTo(const ToggleCase& c, std::ostream* os) {
     *os << c.name;
@@ -245,8 +244,7 @@ const ToggleCase kToggleCases[] = {
        true}},
      kHalfWayBack,
      std::nullopt,
-     false,
-     kHalfWayBack - 90.0},
+     false},
     {"StoreAndWriteBackFail",
      StoreAndWriteBackFail,
      true,
@@ -255,8 +253,7 @@ const ToggleCase kToggleCases[] = {
        true}},
      82.1669,
      std::nullopt,
-     false,
-     -kPragueConv},
+     false},
     {"StoreWriteBackAndReadFail",
      StoreWriteBackAndReadFail,
      true,
@@ -265,8 +262,7 @@ const ToggleCase kToggleCases[] = {
        true}},
      82.1669,
      std::nullopt,
-     false,
-     -kPragueConv},
+     false},
 };
 
 TEST_P(ToggleFails, SaysWhyAndKeepsProjectAndRecordInStep) {
@@ -285,10 +281,10 @@ TEST_P(ToggleFails, SaysWhyAndKeepsProjectAndRecordInStep) {
     ExpectNorth(c.north);
     EXPECT_EQ(RecordText(kNorthRecord), c.record);
     EXPECT_EQ(MenuChecked(), c.menuChecked);
-    // The survey point turned exactly as far as the north did.
-    const auto [sx, sy] = Turned(survey.x, survey.y, c.surveyTurnDeg);
-    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.x, sx, 1e-9);
-    EXPECT_NEAR(host.GeoLocation().surveyPointPosition.y, sy, 1e-9);
+    // Whatever became of the north, the survey point stayed where it was.
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.x, survey.x);
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.y, survey.y);
+    EXPECT_EQ(host.GeoLocation().surveyPointPosition.z, survey.z);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToggleFails, ::testing::ValuesIn(kToggleCases),

@@ -1,8 +1,10 @@
 // The north writer against the host's misbehaviours: which way the north is
-// written, where the survey point ends up, and what becomes of the 3D sun.
+// written, that the survey point stays where it stands, and what becomes of
+// the 3D sun.
 #include <functional>
 #include <tuple>
 
+#include "north/Georeference.hpp"
 #include "sim/Solar.hpp"
 
 #include "tests/addon/Fixture.hpp"
@@ -17,10 +19,13 @@ struct WriteCase {
     std::function<void(sim::Host&)> arrange;
     double target;
     GSErrCode result;
-    double north;          // what the project holds afterwards
-    double surveyTurnDeg;  // how far the survey point turned
+    double north;  // what the project holds afterwards
     int geoWrites;
     int placeWrites;
+    // A new cartographic north for the georeference, and the x-axis angle
+    // from grid east (90° − k) it holds afterwards.
+    double georefNorth = kKeepGeoref;
+    double axisDeg = 0.0;
 };
 void PrintTo(const WriteCase& c, std::ostream* os) {
     *os << c.name;
@@ -34,97 +39,124 @@ void IgnoreGeoNorth(sim::Host& h) {
 }
 
 const WriteCase kWriteCases[] = {
-    // The host takes north and survey point through the geo-location.
-    {"PathA", Plain, 82.1669, NoError, 82.1669, -7.8331, 1, 0},
-    // The geo-location write leaves the north: the place settings carry it;
-    // the host already holds the turned survey point.
-    {"GeoNorthIgnored", IgnoreGeoNorth, 82.1669, NoError, 82.1669, -7.8331, 1, 1},
+    // The host takes the north through the geo-location.
+    {"PathA", Plain, 82.1669, NoError, 82.1669, 1, 0},
+    // The geo-location write leaves the north: the place settings carry it.
+    {"GeoNorthIgnored", IgnoreGeoNorth, 82.1669, NoError, 82.1669, 1, 1},
     {"GeoNorthTakenInPart", [](sim::Host& h) { h.SetQuirk(sim::Quirk::PartialGeoNorth, true); },
-     82.1669, NoError, 82.1669, -7.8331, 1, 1},
-    // The geo-location write is lost altogether: the survey point follows in
-    // a second write, by the change the host really made.
+     82.1669, NoError, 82.1669, 1, 1},
+    // The geo-location write is lost altogether: the place settings carry
+    // the north, and the survey point, where it was, needs no second write.
     {"GeoWriteLost",
      [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_SetGeoLocation", APIERR_GENERAL, true); },
-     82.1669, NoError, 82.1669, -7.8331, 2, 1},
-    // Where the survey point stands is not known: a north written now would
-    // leave it behind, so nothing is written.
+     82.1669, NoError, 82.1669, 1, 1},
+    // Where the survey point stands is not known: a north written now could
+    // not be checked against it, so nothing is written.
     {"GeoUnreadable", [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_GetGeoLocation"); }, 82.1669,
-     APIERR_GENERAL, 90.0, 0.0, 0, 0},
+     APIERR_GENERAL, 90.0, 0, 0},
     // The geo-location cannot be read again after the place write: the first
-    // one, with the north the host now holds, carries the survey point.
+    // one, with the north the host now holds, is written for the survey point.
     {"GeoUnreadableAfterPlaceWrite",
      [](sim::Host& h) {
          IgnoreGeoNorth(h);
          h.Fail("ACAPI_GeoLocation_GetGeoLocation", APIERR_GENERAL, false, 2);
      },
-     82.1669, NoError, 82.1669, -7.8331, 2, 1},
+     82.1669, NoError, 82.1669, 2, 1},
     // An error from the place write that the read-back overrules.
     {"PlaceErrorButApplied",
      [](sim::Host& h) {
          IgnoreGeoNorth(h);
          h.SetQuirk(sim::Quirk::PlaceSetsErrorButApplied, true);
      },
-     82.1669, NoError, 82.1669, -7.8331, 1, 1},
+     82.1669, NoError, 82.1669, 1, 1},
     // The read-back of path A fails once; the place write confirms.
     {"ReadBackFailsOnce",
      [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_GetPlaceSets", APIERR_GENERAL, true); }, 82.1669,
-     NoError, 82.1669, -7.8331, 1, 1},
+     NoError, 82.1669, 1, 1},
     // 0° comes back as just below 360°: not taken for set, the place settings
     // are written as well.
     {"ZeroComesBackBelow360",
      [](sim::Host& h) { h.SetQuirk(sim::Quirk::NorthBelow360ForZero, true); }, 0.0, NoError, 360.0,
-     -90.0, 1, 1},
-    // The north cannot be written: the survey point goes back too.
+     1, 1},
+    // The north cannot be written: the geo-location goes back as it was.
     {"PlaceWriteRefused",
      [](sim::Host& h) {
          IgnoreGeoNorth(h);
          h.Fail("ACAPI_GeoLocation_ChangePlaceSets", kRefused);
      },
-     82.1669, kRefused, 90.0, 0.0, 2, 1},
-    // The host takes the north but not the survey point: the north goes
-    // back, so that neither changes (the geo-location written for the
-    // north, for the survey point and to put back).
-    {"SurveyPointRefused",
-     [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_SetGeoLocation", kRefused); }, 82.1669, kRefused,
-     90.0, 0.0, 3, 2},
+     82.1669, kRefused, 90.0, 2, 1},
+    // No geo-location write takes: a north alone needs none, so the place
+    // settings carry it and the survey point stays.
+    {"GeoWriteRefused", [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_SetGeoLocation", kRefused); },
+     82.1669, NoError, 82.1669, 1, 1},
     {"PlaceUnreadable", [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_GetPlaceSets", kRefused); },
-     82.1669, kRefused, 90.0, 0.0, 2, 0},
+     82.1669, kRefused, 90.0, 2, 0},
     // Writes answered with success and not carried out, judged by reading
-    // back: the geo-location write lost whole, so the survey point cannot
-    // follow the north the place settings took, and the north goes back.
+    // back: the geo-location write lost whole, and the place settings carry
+    // the north.
     {"GeoWriteSwallowed",
-     [](sim::Host& h) { h.SetQuirk(sim::Quirk::IgnoreGeoLocationWrite, true); }, 82.1669, kRefused,
-     90.0, 0.0, 3, 2},
-    // The survey point alone not taken: the north goes back with the first
-    // geo-location.
+     [](sim::Host& h) { h.SetQuirk(sim::Quirk::IgnoreGeoLocationWrite, true); }, 82.1669, NoError,
+     82.1669, 1, 1},
+    // The survey point's position not taken: it is not asked to move.
     {"SurveyPointSwallowed", [](sim::Host& h) { h.SetQuirk(sim::Quirk::IgnoreGeoSurvey, true); },
-     82.1669, kRefused, 90.0, 0.0, 3, 0},
-    // Neither write takes the north: the survey point the geo-location
-    // write did take goes back.
+     82.1669, NoError, 82.1669, 1, 0},
+    // Neither write takes the north: the geo-location goes back as it was.
     {"PlaceWriteSwallowed",
      [](sim::Host& h) {
          IgnoreGeoNorth(h);
          h.SetQuirk(sim::Quirk::IgnorePlaceSetsWrite, true);
      },
-     82.1669, kRefused, 90.0, 0.0, 2, 1},
+     82.1669, kRefused, 90.0, 2, 1},
+    // A new cartographic north turns the georeference about the survey
+    // point in the same write.
+    {"GeorefTurnedWithTheNorth", Plain, 95.0, NoError, 95.0, 1, 0, 95.0, -5.0},
+    // The host takes the north but keeps the georeference's axis: the north
+    // goes back, since the plan would be mapped turned by 5°.
+    {"GeorefAxisKept", [](sim::Host& h) { h.SetQuirk(sim::Quirk::GeoReferenceKept, true); }, 95.0,
+     kRefused, 90.0, 3, 0, 95.0, 0.0},
+    // No geo-location write takes: the north the place settings took goes
+    // back, since the axis cannot follow it.
+    {"GeorefWriteRefused",
+     [](sim::Host& h) { h.Fail("ACAPI_GeoLocation_SetGeoLocation", kRefused); }, 95.0, kRefused,
+     90.0, 3, 2, 95.0, 0.0},
 };
 
-TEST_P(NorthWriter, WritesNorthAndTurnsSurveyPoint) {
+// The survey of a plot: its survey point's Y and X (metres), at the Praha
+// sample's place; the values matter only as a position the georeference holds.
+constexpr double kSurveyY = 742123.456, kSurveyX = 1043210.987;
+
+TEST_P(NorthWriter, WritesNorthAndKeepsSurveyPoint) {
     const WriteCase& c = GetParam();
     host.SetSurveyPoint(100.0, 50.0, 3.0);
+    {
+        API_GeoLocation geo = host.GeoLocation();
+        geo.geoReferenceData.eastings = -kSurveyY;
+        geo.geoReferenceData.northings = -kSurveyX;
+        const azm::GridAxis axis = azm::PlanXAxis(90.0);
+        geo.geoReferenceData.xAxisAbscissa = axis.abscissa;
+        geo.geoReferenceData.xAxisOrdinate = axis.ordinate;
+        ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
+    }
     c.arrange(host);
     host.TakeCalls();
 
-    EXPECT_EQ(SetNorthDegPlace(c.target).err, c.result);
+    EXPECT_EQ(SetNorthDegPlace(c.target, c.georefNorth).err, c.result);
 
     const auto calls = host.TakeCalls();
     host.Heal("ACAPI_GeoLocation_GetPlaceSets");
     EXPECT_NEAR(host.NorthDeg(), c.north, 1e-9);
-    const auto [x, y] = Turned(100.0, 50.0, c.surveyTurnDeg);
-    const API_Coord3D survey = host.GeoLocation().surveyPointPosition;
-    EXPECT_NEAR(survey.x, x, 1e-6);
-    EXPECT_NEAR(survey.y, y, 1e-6);
-    EXPECT_EQ(survey.z, 3.0);
+    // The survey point marks a surveyed point: no north moves it, and the
+    // georeference's position stays with it.
+    const API_GeoLocation after = host.GeoLocation();
+    EXPECT_EQ(after.surveyPointPosition.x, 100.0);
+    EXPECT_EQ(after.surveyPointPosition.y, 50.0);
+    EXPECT_EQ(after.surveyPointPosition.z, 3.0);
+    EXPECT_EQ(after.geoReferenceData.eastings, -kSurveyY);
+    EXPECT_EQ(after.geoReferenceData.northings, -kSurveyX);
+    EXPECT_NEAR(
+        std::atan2(after.geoReferenceData.xAxisOrdinate, after.geoReferenceData.xAxisAbscissa) /
+            kDegToRad,
+        c.axisDeg, 1e-9);
     EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_SetGeoLocation"), c.geoWrites);
     EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_ChangePlaceSets"), c.placeWrites);
 }
@@ -314,7 +346,7 @@ TEST_F(AddOnTest, ASunTheHostWillNotTakeTurnsTheNorthBack) {
         EXPECT_EQ(w.err, APIERR_REFUSEDCMD);
         EXPECT_EQ(w.sunKept, c.sunKept);
         EXPECT_EQ(w.restored, c.sunKept);
-        EXPECT_TRUE(w.surveyFollows);
+        EXPECT_TRUE(w.surveyKept);
         EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
         EXPECT_NEAR(host.GeoLocation().surveyPointPosition.x, 100.0, 1e-9);
         EXPECT_NEAR(host.GeoLocation().surveyPointPosition.y, 50.0, 1e-9);

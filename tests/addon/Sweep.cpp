@@ -63,6 +63,9 @@ constexpr double kSurveyHeight = 245.3;
 const std::string kNorthRecord = "vexal_Azimora_Sever";
 const std::string kViewsRecord = "vexal_Azimora_Zobrazeni";
 const std::string kPrefix = "vexal. Azimora: ";
+// Part of the line that says the survey point or the georeference could not
+// be kept as it was.
+const std::string kSurveyNotKept = "geodetický bod nebo georeference nezůstaly";
 const std::string kViewsOff =
     "vexal. Azimora: sever podle zobrazení se až do nového spuštění Archicadu nebude měnit "
     "(události zobrazení se nepodařilo zaregistrovat).";
@@ -273,6 +276,12 @@ class Run {
                 return true;
         return false;
     }
+    bool SaidWithin(const std::string& part) const {
+        for (const auto& line : host.Reports())
+            if (line.text.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
 
     std::optional<dgsim::WindowId> Palette() const {
         return dgsim::FindByResource(azm::res::palette::kDialogId);
@@ -405,14 +414,30 @@ class Run {
             Broke(step, "no north record but north " + Num(h.north) +
                             " is not the cartographic north " + Num(lastCarto));
         }
-        const double turn = (h.north - north0) * kDegToRad;
-        const double sx = survey0.x * std::cos(turn) - survey0.y * std::sin(turn);
-        const double sy = survey0.x * std::sin(turn) + survey0.y * std::cos(turn);
-        if (std::fabs(h.survey.x - sx) > 1e-6 || std::fabs(h.survey.y - sy) > 1e-6 ||
-            h.survey.z != survey0.z)
-            Broke(step, "survey point (" + Num(h.survey.x) + ", " + Num(h.survey.y) +
-                            ") has not turned with the north to (" + Num(sx) + ", " + Num(sy) +
-                            ")");
+        // The survey point marks a surveyed point: no north moves it, and a
+        // plan point maps where it did, but for a new cartographic north's
+        // turn about the survey point.
+        if (!SaidWithin(kSurveyNotKept)) {
+            if (h.survey.x != survey0.x || h.survey.y != survey0.y || h.survey.z != survey0.z)
+                Broke(step, "survey point moved from (" + Num(survey0.x) + ", " + Num(survey0.y) +
+                                ") to (" + Num(h.survey.x) + ", " + Num(h.survey.y) + ")");
+            const API_GeoReferenceData& g = h.georef;
+            if (azm::HoldsPosition(g.eastings, g.northings) && !northTold) {
+                // The project origin, through the georeference, against where
+                // the survey and the cartographic north put it.
+                const azm::GridAxis axis = azm::PlanXAxis(CartoOf(h));
+                const double dx = -survey0.x, dy = -survey0.y;
+                const double e = -kSurveyY + dx * axis.abscissa - dy * axis.ordinate;
+                const double n = -kSurveyX + dx * axis.ordinate + dy * axis.abscissa;
+                const double he =
+                    g.eastings + (-h.survey.x) * g.xAxisAbscissa - (-h.survey.y) * g.xAxisOrdinate;
+                const double hn =
+                    g.northings + (-h.survey.x) * g.xAxisOrdinate + (-h.survey.y) * g.xAxisAbscissa;
+                if (std::hypot(he - e, hn - n) > 1e-6)
+                    Broke(step, "the project origin maps to (" + Num(he) + ", " + Num(hn) +
+                                    "), not to (" + Num(e) + ", " + Num(n) + ")");
+            }
+        }
         if (!seededViews.empty() || !changingViews.empty()) {
             std::map<std::string, int> views;
             bool readable = true;
