@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "SaidTexts.hpp"
 #include "Sweep.hpp"
 #include "sim/Host.hpp"
 
@@ -46,6 +48,54 @@ TEST(FaultSweep, NoSingleHostFailureLeavesTheProjectWrongOrTheUserUninformed) {
     EXPECT_TRUE(broken.empty()) << broken.size() << " broken rules in " << cases.size()
                                 << " runs:\n"
                                 << list.str();
+}
+
+// A rule excused by a line the add-on no longer says would excuse nothing:
+// each such part lies within a text the add-on marks as said.
+TEST(FaultSweep, TheLinesThatExemptARuleAreTheAddOnsOwn) {
+    const std::vector<saidtexts::Text> said = saidtexts::FromSources(AZM_RESOURCE_DIR);
+    ASSERT_FALSE(said.empty());
+    for (const std::string& part : sweep::ToldTexts()) {
+        bool within = false;
+        for (const saidtexts::Text& t : said)
+            within = within || t.text.find(part) != std::string::npos;
+        EXPECT_TRUE(within) << "\"" << part << "\" is in no marked text";
+    }
+}
+
+// The rules catch what they say: the host changed behind the add-on's back
+// after the first toggle of the first scenario (on, then back) breaks the
+// rule named, and the fault says the rule's name.
+TEST(FaultSweep, EachRuleBreaksByNameWhenTheProjectIsWrong) {
+    struct Tamper {
+        std::string rule;
+        std::function<void(sim::Host&)> change;
+    };
+    const std::vector<Tamper> tampers = {
+        {"the survey point stays", [](sim::Host& h) { h.SetSurveyPoint(1.0, 2.0, 3.0); }},
+        {"true north is the cartographic north less the convergence",
+         [](sim::Host& h) { h.SetNorthDeg(45.0); }},
+        {"a north record the add-on writes",
+         [](sim::Host& h) {
+             h.PutRecord("vexal_Azimora_Sever", {1, 0x6D6D, std::string("AZM2 x\0", 7)});
+         }},
+        {"the project's location stays", [](sim::Host& h) { h.SetLocation(48.137, 11.575); }},
+        {"the 3D sun is the one the user set",
+         [](sim::Host& h) { h.SetSunMode(API_SunPosition_GivenByAngles); }},
+    };
+    for (const Tamper& t : tampers) {
+        sweep::Case c;
+        c.scenario = 0;
+        c.tamperStep = 0;
+        c.tamper = t.change;
+        const std::vector<std::string> broken = sweep::Play(c);
+        bool named = false;
+        for (const std::string& b : broken)
+            named = named || b.rfind("toggle: " + t.rule + ": ", 0) == 0;
+        std::ostringstream list;
+        for (const std::string& b : broken) list << "  " << b << "\n";
+        EXPECT_TRUE(named) << t.rule << " did not break; broken:\n" << list.str();
+    }
 }
 
 }  // namespace

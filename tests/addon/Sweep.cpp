@@ -32,6 +32,7 @@
 #include "geodesy/NorthAngles.hpp"
 #include "kit/AzimoraResIDs.hpp"
 #include "north/Georeference.hpp"
+#include "north/ViewModes.hpp"
 #include "palette/Clock.hpp"
 #include "palette/Palette.hpp"
 #include "sim/Host.hpp"
@@ -65,7 +66,12 @@ const std::string kViewsRecord = "vexal_Azimora_Zobrazeni";
 const std::string kPrefix = "vexal. Azimora: ";
 // Part of the line that says the survey point or the georeference could not
 // be kept as it was.
+// Parts of the add-on's lines (marked in its sources) that tell the user of
+// what it could not keep or give back: a rule they exempt from holds no more.
 const std::string kSurveyNotKept = "geodetický bod nebo georeference nezůstaly";
+const std::string kSunNotKept = "3D slunce se nepodařilo vrátit";
+const std::string kNotLockedAgain = "geodetický bod se nepodařilo znovu zamknout";
+const std::string kNotReleased = "Umístění projektu se nepodařilo uvolnit";
 const std::string kViewsOff =
     "vexal. Azimora: sever podle zobrazení se až do nového spuštění Archicadu nebude měnit "
     "(události zobrazení se nepodařilo zaregistrovat).";
@@ -152,12 +158,12 @@ bool SameGeoref(const API_GeoReferenceData& a, const API_GeoReferenceData& b) {
 // What a step asks for.
 struct Intent {
     enum Kind { Nothing, Flip, On, Off, Carto, PaletteShown, Mode, Georef };
-    Intent(Kind k = Nothing, double c = 0, std::string v = {}, int m = 0)
+    Intent(Kind k = Nothing, double c = 0, std::string v = {}, azm::ViewMode m = azm::KeepNorth)
         : kind(k), carto(c), view(std::move(v)), mode(m) {}
     Kind kind;
-    double carto;      // Carto
-    std::string view;  // Mode: the view's GUID text
-    int mode;          // Mode
+    double carto;        // Carto
+    std::string view;    // Mode: the view's GUID text
+    azm::ViewMode mode;  // Mode
 };
 
 // One run: a scenario with at most one call failing once.
@@ -176,6 +182,8 @@ class Run {
     std::vector<sim::Quirk> quirks;
     int quirkStep = -1;
     int stepIndex = 0;
+    int tamperStep = -1;
+    std::function<void(sim::Host&)> tamper;
     // The 3D sun as the user set it up, and whether the user was told that
     // the add-on could not keep it so.
     API_SunAngleSettings_SunPositionOption sunMode = API_SunPosition_GivenByDate;
@@ -198,8 +206,8 @@ class Run {
     API_Coord3D survey0{};
     double lastCarto = 90.0;
     std::set<double> entered{90.0};
-    std::map<std::string, int> seededViews;  // entries nobody changes
-    std::map<std::string, std::set<int>> changingViews;
+    std::map<std::string, azm::ViewMode> seededViews;  // entries nobody changes
+    std::map<std::string, std::set<azm::ViewMode>> changingViews;
     std::string file;
     // The survey point is locked, and must stay so after every step unless
     // the user was told it could not be locked again.
@@ -366,9 +374,9 @@ class Run {
                 const int stored = it == views.end() ? 0 : it->second;
                 if (stored != in.mode)
                     return false;
-                if (in.mode == 2)
+                if (in.mode == azm::TrueNorth)
                     return On(after);
-                if (in.mode == 1)
+                if (in.mode == azm::CartoNorth)
                     return !On(after);
                 return true;
             }
@@ -376,144 +384,11 @@ class Run {
         return false;
     }
 
-    // ---- the rules, after every step
+    // ---- the rules, after every step (kRules, below the class)
 
     // `boxLags`: the failed call kept the palette's box from being brought
     // up to date in this step.
-    void Check(const std::string& step, const Held& h, bool boxLags = false) {
-        const bool markExempt = markLags;
-        const bool boxExempt = boxLags;
-        if (!h.projectOpen) {
-            if (h.mark && !markExempt)
-                Broke(step, "check mark set with no project open");
-            return;
-        }
-        if (!std::isfinite(h.north))
-            Broke(step, "north not finite");
-        bool on = false;
-        if (h.northText) {
-            const NorthRecord r = ParseNorth(*h.northText);
-            if (!r.readable || r.flag != 1 || !std::isfinite(r.convergence) ||
-                !std::isfinite(r.carto)) {
-                Broke(step, "north record \"" + *h.northText + "\" is not one the add-on writes");
-            } else {
-                on = true;
-                if (std::fabs(r.convergence - kPragueConv) > kTol)
-                    Broke(step, "north record holds convergence " + Num(r.convergence));
-                bool known = false;
-                for (double e : entered) known = known || AngleGap(e, r.carto) <= kTol;
-                if (!known)
-                    Broke(step, "north record holds cartographic north " + Num(r.carto) +
-                                    " that nobody entered");
-                if (AngleGap(h.north, r.carto - r.convergence) > kTol && !northTold)
-                    Broke(step, "true north in force but north " + Num(h.north) + " is not " +
-                                    Num(r.carto) + " - " + Num(r.convergence));
-                lastCarto = r.carto;
-            }
-        } else if (AngleGap(h.north, lastCarto) > kTol && !northTold) {
-            Broke(step, "no north record but north " + Num(h.north) +
-                            " is not the cartographic north " + Num(lastCarto));
-        }
-        // The survey point marks a surveyed point: no north moves it, and a
-        // plan point maps where it did, but for a new cartographic north's
-        // turn about the survey point.
-        if (!SaidWithin(kSurveyNotKept)) {
-            if (h.survey.x != survey0.x || h.survey.y != survey0.y || h.survey.z != survey0.z)
-                Broke(step, "survey point moved from (" + Num(survey0.x) + ", " + Num(survey0.y) +
-                                ") to (" + Num(h.survey.x) + ", " + Num(h.survey.y) + ")");
-            const API_GeoReferenceData& g = h.georef;
-            if (azm::HoldsPosition(g.eastings, g.northings) && !northTold) {
-                // The project origin, through the georeference, against where
-                // the survey and the cartographic north put it.
-                const azm::GridAxis axis = azm::PlanXAxis(CartoOf(h));
-                const double dx = -survey0.x, dy = -survey0.y;
-                const double e = -kSurveyY + dx * axis.abscissa - dy * axis.ordinate;
-                const double n = -kSurveyX + dx * axis.ordinate + dy * axis.abscissa;
-                const double he =
-                    g.eastings + (-h.survey.x) * g.xAxisAbscissa - (-h.survey.y) * g.xAxisOrdinate;
-                const double hn =
-                    g.northings + (-h.survey.x) * g.xAxisOrdinate + (-h.survey.y) * g.xAxisAbscissa;
-                if (std::hypot(he - e, hn - n) > 1e-6)
-                    Broke(step, "the project origin maps to (" + Num(he) + ", " + Num(hn) +
-                                    "), not to (" + Num(e) + ", " + Num(n) + ")");
-            }
-        }
-        if (!seededViews.empty() || !changingViews.empty()) {
-            std::map<std::string, int> views;
-            bool readable = true;
-            if (h.viewsText) {
-                const auto parsed = ParseViews(*h.viewsText);
-                readable = parsed.has_value();
-                if (parsed)
-                    views = *parsed;
-                else
-                    Broke(step,
-                          "view record \"" + *h.viewsText + "\" is not one the add-on writes");
-            }
-            if (readable) {
-                for (const auto& [key, mode] : seededViews) {
-                    const auto it = views.find(key);
-                    if (it == views.end() || it->second != mode)
-                        Broke(step, "view record lost the entry of view " + key);
-                }
-                for (const auto& [key, modes] : changingViews) {
-                    const auto it = views.find(key);
-                    const int mode = it == views.end() ? 0 : it->second;
-                    if (modes.count(mode) == 0)
-                        Broke(step, "view record holds mode " + std::to_string(mode) +
-                                        " for view " + key + " that nobody chose");
-                }
-            }
-        }
-        // A georeference is unset or the survey's, never half of it; it lies
-        // in the grid as the cartographic north the project stands for says,
-        // and the place stays where the user put it.
-        const API_GeoReferenceData& g = h.georef;
-        if ((azm::HoldsPosition(g.eastings, g.northings) || !g.name.IsEmpty()) && !northTold) {
-            if (!HoldsTheSurvey(h))
-                Broke(step, "the georeference holds part of the survey (" + Num(g.eastings) + ", " +
-                                Num(g.northings) + ", " + Num(g.orthogonalHeight) + ")");
-            const azm::GridAxis axis = azm::PlanXAxis(CartoOf(h));
-            if (std::fabs(g.xAxisAbscissa - axis.abscissa) > kTol ||
-                std::fabs(g.xAxisOrdinate - axis.ordinate) > kTol)
-                Broke(step, "the georeference's axis (" + Num(g.xAxisAbscissa) + ", " +
-                                Num(g.xAxisOrdinate) + ") is not that of cartographic north " +
-                                Num(CartoOf(h)));
-        }
-        // A 3D sun that follows place, date and time still does, at its date;
-        // any other keeps its angles. Another kind of projection is another
-        // view, whose sun the add-on leaves alone.
-        const API_SunAngleSettings& s = sim::SunOf(h.projection);
-        kindChanged = kindChanged || h.projection.isPersp != persp0;
-        if (!sunTold && !kindChanged) {
-            const bool sameMoment = s.year == sun0.year && s.month == sun0.month &&
-                                    s.day == sun0.day && s.hour == sun0.hour &&
-                                    s.minute == sun0.minute && s.second == sun0.second &&
-                                    s.summerTime == sun0.summerTime;
-            const bool sameAngles =
-                s.sunPosOpt == API_SunPosition_GivenByDate ||
-                (s.sunAzimuth == sun0.sunAzimuth && s.sunAltitude == sun0.sunAltitude);
-            if (s.sunPosOpt != sun0.sunPosOpt || !sameMoment || !sameAngles)
-                Broke(step, "the 3D sun (mode " + std::to_string(int(s.sunPosOpt)) + ", azimuth " +
-                                Num(s.sunAzimuth) + ") is not the one the user set (mode " +
-                                std::to_string(int(sun0.sunPosOpt)) + ", azimuth " +
-                                Num(sun0.sunAzimuth) + ")");
-        }
-        if (h.latitude != kPragueLat || h.longitude != kPragueLon)
-            Broke(step, "the project's location moved");
-        // What a change took to be made is given back on every path.
-        if (keepLock && !h.surveyLocked && !SaidEver("geodetický bod se nepodařilo znovu zamknout"))
-            Broke(step, "the survey point was left unlocked, and nothing said so");
-        if (releaseLocation && h.holder == sim::Host::Holder::ThisUser &&
-            !SaidEver("Umístění projektu se nepodařilo uvolnit"))
-            Broke(step, "the location stays reserved by the add-on, and nothing said so");
-        if (h.mark != on && !markExempt)
-            Broke(step, std::string("check mark ") + (h.mark ? "set" : "clear") +
-                            " while the record says " + (on ? "true" : "cartographic") + " north");
-        if (h.box && *h.box != on && !boxExempt)
-            Broke(step, std::string("palette box ") + (*h.box ? "checked" : "clear") +
-                            " while the record says " + (on ? "true" : "cartographic") + " north");
-    }
+    void Check(const std::string& step, const Held& h, bool boxLags = false);
 
     // A step: `act` plays the user or the host and returns whether it
     // reached the add-on at all (a menu not registered, a palette not shown).
@@ -527,6 +402,8 @@ class Run {
         const bool asked = act();
         if (quirksNow)
             SetQuirks(false);
+        if (tamper && tamperStep == stepIndex)
+            tamper(host);
         ++stepIndex;
         const Held after = Look();
         // Every line is made of the add-on's marked texts, so the user guide
@@ -536,7 +413,7 @@ class Run {
             const std::string& t = host.Reports()[i].text;
             if (!saidtexts::MadeOf(t, kSaid, saidtexts::ExampleValues()))
                 Broke(step, "\"" + t + "\" is not made of the texts the add-on marks as said");
-            sunTold = sunTold || t.find("slunce") != std::string::npos;
+            sunTold = sunTold || t.find(kSunNotKept) != std::string::npos;
             if (after.projectOpen &&
                 t.find("; sever projektu je nyní " + azm::Deg(vexal::NormDeg(after.north))) !=
                     std::string::npos) {
@@ -644,7 +521,7 @@ class Run {
         Step(step, true, {Intent::Flip}, [&] { return host.ChooseMenu(kToggleMenu); });
     }
 
-    void SeedViews(const std::map<std::string, int>& entries) {
+    void SeedViews(const std::map<std::string, azm::ViewMode>& entries) {
         std::string text = "AZMV1\n";
         for (const auto& [key, mode] : entries) text += key + " " + std::to_string(mode) + "\n";
         host.PutRecord(kViewsRecord, {1, 0x6D6D, text + std::string(1, '\0')});
@@ -652,10 +529,10 @@ class Run {
     }
 
     // The mode a seeded view asks for, as an intent.
-    Intent ViewIntent(int mode) const {
-        if (mode == 2)
+    Intent ViewIntent(azm::ViewMode mode) const {
+        if (mode == azm::TrueNorth)
             return {Intent::On};
-        if (mode == 1)
+        if (mode == azm::CartoNorth)
             return {Intent::Off};
         return {Intent::Nothing};
     }
@@ -690,6 +567,275 @@ class Run {
     }
 };
 
+// ---- the rules
+
+// What the rules read after a step: what the host holds, and what the run
+// knows of how it got there.
+struct Sight {
+    const Run& run;
+    const Run::Held& h;
+    bool boxLags;
+    const NorthRecord* record;  // the north record as read; null when there is none
+    bool on;                    // true north in force, as the record says
+};
+
+// A rule of the sweeps: its name, which a broken rule prints; what breaks it
+// (an empty fault: it holds); and when a run is exempt from it, because the
+// user was told or the host kept the add-on from bringing it right (none:
+// never). A new failure path that a rule must allow for gets its exemption
+// here, in the rule's row; a new thing the project must keep, a new row.
+struct Rule {
+    const char* name;
+    bool projectClosed;  // judged while no project is open, instead of while one is
+    std::function<std::string(const Sight&)> fault;
+    std::function<bool(const Sight&)> exempt;
+};
+
+// The user was told, in a line holding `text`, at any time of the run.
+std::function<bool(const Sight&)> Told(std::string text) {
+    return [text](const Sight& s) { return s.run.SaidWithin(text); };
+}
+bool NorthTold(const Sight& s) {
+    return s.run.northTold;
+}
+bool MarkLags(const Sight& s) {
+    return s.run.markLags;
+}
+
+// The user was told in a line that starts with `text`, after the prefix.
+std::function<bool(const Sight&)> Began(std::string text) {
+    return [text](const Sight& s) { return s.run.SaidEver(text); };
+}
+
+// The view record's entries; none when it is not one the add-on writes, and
+// no entries when there is no record.
+std::optional<std::map<std::string, int>> ViewsOf(const Run::Held& h) {
+    return h.viewsText ? ParseViews(*h.viewsText) : std::map<std::string, int>();
+}
+
+std::string Both(std::string a, const std::string& b) {
+    return a.empty() || b.empty() ? a + b : a + "; " + b;
+}
+
+const char* NorthName(bool on) {
+    return on ? "true" : "cartographic";
+}
+
+const std::vector<Rule> kRules = {
+    {"no check mark without a project", true,
+     [](const Sight& s) { return s.h.mark ? std::string("check mark set") : std::string(); },
+     MarkLags},
+    {"a finite north", false,
+     [](const Sight& s) {
+         return std::isfinite(s.h.north) ? std::string() : "north " + Num(s.h.north);
+     },
+     nullptr},
+    {"a north record the add-on writes", false,
+     [](const Sight& s) {
+         return s.record && !s.on ? "\"" + *s.h.northText + "\"" : std::string();
+     },
+     nullptr},
+    {"the record's convergence is the place's", false,
+     [](const Sight& s) {
+         return s.on && std::fabs(s.record->convergence - kPragueConv) > kTol
+                    ? "convergence " + Num(s.record->convergence)
+                    : std::string();
+     },
+     nullptr},
+    {"the record's cartographic north was entered", false,
+     [](const Sight& s) {
+         if (!s.on)
+             return std::string();
+         for (double e : s.run.entered)
+             if (AngleGap(e, s.record->carto) <= kTol)
+                 return std::string();
+         return "cartographic north " + Num(s.record->carto) + " that nobody entered";
+     },
+     nullptr},
+    {"true north is the cartographic north less the convergence", false,
+     [](const Sight& s) {
+         return s.on && AngleGap(s.h.north, s.record->carto - s.record->convergence) > kTol
+                    ? "north " + Num(s.h.north) + " is not " + Num(s.record->carto) + " - " +
+                          Num(s.record->convergence)
+                    : std::string();
+     },
+     NorthTold},
+    {"without a record the north is the cartographic north", false,
+     [](const Sight& s) {
+         return !s.record && AngleGap(s.h.north, s.run.lastCarto) > kTol
+                    ? "north " + Num(s.h.north) + " is not " + Num(s.run.lastCarto)
+                    : std::string();
+     },
+     NorthTold},
+    // The survey point marks a surveyed point: no north moves it.
+    {"the survey point stays", false,
+     [](const Sight& s) {
+         const API_Coord3D& p = s.h.survey;
+         const API_Coord3D& p0 = s.run.survey0;
+         return p.x != p0.x || p.y != p0.y || p.z != p0.z
+                    ? "moved from (" + Num(p0.x) + ", " + Num(p0.y) + ") to (" + Num(p.x) + ", " +
+                          Num(p.y) + ")"
+                    : std::string();
+     },
+     Told(kSurveyNotKept)},
+    // A plan point maps where it did, but for a new cartographic north's
+    // turn about the survey point: the project origin, through the
+    // georeference, against where the survey and the cartographic north put
+    // it.
+    {"the project origin maps where the survey puts it", false,
+     [](const Sight& s) {
+         const API_GeoReferenceData& g = s.h.georef;
+         if (!azm::HoldsPosition(g.eastings, g.northings))
+             return std::string();
+         const azm::GridAxis axis = azm::PlanXAxis(Run::CartoOf(s.h));
+         const double dx = -s.run.survey0.x, dy = -s.run.survey0.y;
+         const double e = -kSurveyY + dx * axis.abscissa - dy * axis.ordinate;
+         const double n = -kSurveyX + dx * axis.ordinate + dy * axis.abscissa;
+         const double hx = -s.h.survey.x, hy = -s.h.survey.y;
+         const double he = g.eastings + hx * g.xAxisAbscissa - hy * g.xAxisOrdinate;
+         const double hn = g.northings + hx * g.xAxisOrdinate + hy * g.xAxisAbscissa;
+         return std::hypot(he - e, hn - n) > 1e-6
+                    ? "(" + Num(he) + ", " + Num(hn) + "), not (" + Num(e) + ", " + Num(n) + ")"
+                    : std::string();
+     },
+     [](const Sight& s) { return s.run.SaidWithin(kSurveyNotKept) || s.run.northTold; }},
+    {"a view record the add-on writes", false,
+     [](const Sight& s) {
+         return s.h.viewsText && !ParseViews(*s.h.viewsText) ? "\"" + *s.h.viewsText + "\""
+                                                             : std::string();
+     },
+     [](const Sight& s) { return s.run.seededViews.empty() && s.run.changingViews.empty(); }},
+    {"the view record keeps the entries nobody changes", false,
+     [](const Sight& s) {
+         const auto views = ViewsOf(s.h);
+         std::string fault;
+         for (const auto& [key, mode] : s.run.seededViews) {
+             if (!views)
+                 break;
+             const auto it = views->find(key);
+             if (it == views->end() || it->second != mode)
+                 fault = Both(fault, "lost the entry of view " + key);
+         }
+         return fault;
+     },
+     nullptr},
+    {"the view record holds only modes that were chosen", false,
+     [](const Sight& s) {
+         const auto views = ViewsOf(s.h);
+         std::string fault;
+         for (const auto& [key, modes] : s.run.changingViews) {
+             if (!views)
+                 break;
+             const auto it = views->find(key);
+             const int mode = it == views->end() ? azm::KeepNorth : it->second;
+             if (modes.count(static_cast<azm::ViewMode>(mode)) == 0)
+                 fault = Both(fault, "mode " + std::to_string(mode) + " for view " + key);
+         }
+         return fault;
+     },
+     nullptr},
+    // A georeference is unset or the survey's, never half of it, and lies in
+    // the grid as the cartographic north the project stands for says.
+    {"a georeference holds the whole survey", false,
+     [](const Sight& s) {
+         const API_GeoReferenceData& g = s.h.georef;
+         const bool set = azm::HoldsPosition(g.eastings, g.northings) || !g.name.IsEmpty();
+         return set && !Run::HoldsTheSurvey(s.h) ? "(" + Num(g.eastings) + ", " + Num(g.northings) +
+                                                       ", " + Num(g.orthogonalHeight) + ")"
+                                                 : std::string();
+     },
+     NorthTold},
+    {"the georeference's axis is the cartographic north's", false,
+     [](const Sight& s) {
+         const API_GeoReferenceData& g = s.h.georef;
+         if (!azm::HoldsPosition(g.eastings, g.northings) && g.name.IsEmpty())
+             return std::string();
+         const azm::GridAxis axis = azm::PlanXAxis(Run::CartoOf(s.h));
+         return std::fabs(g.xAxisAbscissa - axis.abscissa) > kTol ||
+                        std::fabs(g.xAxisOrdinate - axis.ordinate) > kTol
+                    ? "(" + Num(g.xAxisAbscissa) + ", " + Num(g.xAxisOrdinate) +
+                          ") for cartographic north " + Num(Run::CartoOf(s.h))
+                    : std::string();
+     },
+     NorthTold},
+    // A 3D sun that follows place, date and time still does, at its date;
+    // any other keeps its angles. Another kind of projection is another
+    // view, whose sun the add-on leaves alone.
+    {"the 3D sun is the one the user set", false,
+     [](const Sight& s) {
+         const API_SunAngleSettings& sun = sim::SunOf(s.h.projection);
+         const API_SunAngleSettings& sun0 = s.run.sun0;
+         const bool sameMoment = sun.year == sun0.year && sun.month == sun0.month &&
+                                 sun.day == sun0.day && sun.hour == sun0.hour &&
+                                 sun.minute == sun0.minute && sun.second == sun0.second &&
+                                 sun.summerTime == sun0.summerTime;
+         const bool sameAngles =
+             sun.sunPosOpt == API_SunPosition_GivenByDate ||
+             (sun.sunAzimuth == sun0.sunAzimuth && sun.sunAltitude == sun0.sunAltitude);
+         return sun.sunPosOpt != sun0.sunPosOpt || !sameMoment || !sameAngles
+                    ? "mode " + std::to_string(int(sun.sunPosOpt)) + ", azimuth " +
+                          Num(sun.sunAzimuth) + ", not mode " +
+                          std::to_string(int(sun0.sunPosOpt)) + ", azimuth " + Num(sun0.sunAzimuth)
+                    : std::string();
+     },
+     [](const Sight& s) { return s.run.sunTold || s.run.kindChanged; }},
+    {"the project's location stays", false,
+     [](const Sight& s) {
+         return s.h.latitude != kPragueLat || s.h.longitude != kPragueLon
+                    ? Num(s.h.latitude) + ", " + Num(s.h.longitude)
+                    : std::string();
+     },
+     nullptr},
+    // What a change took to be made is given back on every path.
+    {"a locked survey point is locked again", false,
+     [](const Sight& s) {
+         return s.run.keepLock && !s.h.surveyLocked ? std::string("left unlocked") : std::string();
+     },
+     Began(kNotLockedAgain)},
+    {"a location the add-on reserved is released", false,
+     [](const Sight& s) {
+         return s.run.releaseLocation && s.h.holder == sim::Host::Holder::ThisUser
+                    ? std::string("still reserved by the add-on")
+                    : std::string();
+     },
+     Began(kNotReleased)},
+    {"the check mark says the record's north", false,
+     [](const Sight& s) {
+         return s.h.mark != s.on
+                    ? std::string(s.h.mark ? "set" : "clear") + " for " + NorthName(s.on) + " north"
+                    : std::string();
+     },
+     MarkLags},
+    {"the palette's box says the record's north", false,
+     [](const Sight& s) {
+         return s.h.box && *s.h.box != s.on ? std::string(*s.h.box ? "checked" : "clear") +
+                                                  " for " + NorthName(s.on) + " north"
+                                            : std::string();
+     },
+     [](const Sight& s) { return s.boxLags; }},
+};
+
+void Run::Check(const std::string& step, const Held& h, bool boxLags) {
+    kindChanged = kindChanged || (h.projectOpen && h.projection.isPersp != persp0);
+    NorthRecord record;
+    if (h.northText)
+        record = ParseNorth(*h.northText);
+    const bool on = h.northText && record.readable && record.flag == 1 &&
+                    std::isfinite(record.convergence) && std::isfinite(record.carto);
+    const Sight sight{*this, h, boxLags, h.northText ? &record : nullptr, on};
+    for (const Rule& rule : kRules) {
+        if (rule.projectClosed == h.projectOpen)
+            continue;
+        if (rule.exempt && rule.exempt(sight))
+            continue;
+        const std::string fault = rule.fault(sight);
+        if (!fault.empty())
+            Broke(step, std::string(rule.name) + ": " + fault);
+    }
+    if (on)
+        lastCarto = record.carto;
+}
+
 // ---- the scenarios
 
 void ToggleAndBack(Run& r) {
@@ -720,25 +866,25 @@ void ViewsRemember(Run& r) {
     const std::string b = r.host.AddView("Situace").guid;
     r.host.AddView("Řez A");
     const std::string d = r.host.AddView("Pohled jih").guid;
-    r.SeedViews({{a, 2}, {b, 1}, {d, 2}});
+    r.SeedViews({{a, azm::TrueNorth}, {b, azm::CartoNorth}, {d, azm::TrueNorth}});
     r.Step(
-        "open a true-north view", false, r.ViewIntent(2),
+        "open a true-north view", false, r.ViewIntent(azm::TrueNorth),
         [&] { return r.host.OpenView("Sluneční studie"); }, "Sluneční studie");
     r.Step(
-        "open a view that keeps the north", false, r.ViewIntent(0),
+        "open a view that keeps the north", false, r.ViewIntent(azm::KeepNorth),
         [&] { return r.host.OpenView("Řez A"); }, "Řez A");
     r.Step(
-        "open a cartographic view", false, r.ViewIntent(1),
+        "open a cartographic view", false, r.ViewIntent(azm::CartoNorth),
         [&] { return r.host.OpenView("Situace"); }, "Situace");
     r.Step(
-        "back to the true-north view's tab", false, r.ViewIntent(2),
+        "back to the true-north view's tab", false, r.ViewIntent(azm::TrueNorth),
         [&] { return r.host.ActivateWindow("Sluneční studie"); }, "Sluneční studie");
-    r.Step("a window from the Project Map", false, r.ViewIntent(0), [&] {
+    r.Step("a window from the Project Map", false, r.ViewIntent(azm::KeepNorth), [&] {
         r.host.ActivateOtherWindow();
         return true;
     });
     r.Step(
-        "back to the cartographic view's tab", false, r.ViewIntent(1),
+        "back to the cartographic view's tab", false, r.ViewIntent(azm::CartoNorth),
         [&] { return r.host.ActivateWindow("Situace"); }, "Situace");
 }
 
@@ -747,13 +893,13 @@ void PaletteUse(Run& r) {
     r.NewProject();
     const std::string a = r.host.AddView("Půdorys").guid;
     const std::string b = r.host.AddView("Situace").guid;
-    r.SeedViews({{b, 1}});
-    r.changingViews[a] = {0, 1};
+    r.SeedViews({{b, azm::CartoNorth}});
+    r.changingViews[a] = {azm::KeepNorth, azm::CartoNorth};
     r.Step("open the palette", true, {Intent::PaletteShown},
            [&] { return r.host.ChooseMenu(kPaletteMenu); });
     r.Step(
-        "open a view", false, r.ViewIntent(0), [&] { return r.host.OpenView("Půdorys"); },
-        "Půdorys");
+        "open a view", false, r.ViewIntent(azm::KeepNorth),
+        [&] { return r.host.OpenView("Půdorys"); }, "Půdorys");
     r.entered.insert(100.0);
     const Intent typed(Intent::Carto, 100.0);
     r.Step("type 100", true, typed, [&] {
@@ -781,7 +927,7 @@ void PaletteUse(Run& r) {
             return down && bool(dgsim::MouseUp(w, kArrow, cx - 20, cy));
         });
     });
-    const Intent cartoView(Intent::Mode, 0, a, 1);
+    const Intent cartoView(Intent::Mode, 0, a, azm::CartoNorth);
     r.Step("choose cartographic north for the view", true, cartoView, [&] {
         return r.OnPalette(
             [](dgsim::WindowId w) { return bool(dgsim::ChoosePopUp(w, kModePopUp, 2)); });
@@ -918,6 +1064,10 @@ std::size_t ScenarioCount() {
     return std::size(kScenarios);
 }
 
+std::vector<std::string> ToldTexts() {
+    return {kSurveyNotKept, kSunNotKept, kNotLockedAgain, kNotReleased};
+}
+
 std::string RunName(const Case& c) {
     std::string name = kScenarios[c.scenario].name;
     if (c.sunMode != API_SunPosition_GivenByDate)
@@ -940,6 +1090,8 @@ std::vector<std::string> Play(const Case& c, Tally* tally) {
         r.Arm(c.call, c.nth);
     r.quirks = c.quirks;
     r.quirkStep = c.quirkStep;
+    r.tamperStep = c.tamperStep;
+    r.tamper = c.tamper;
     if (c.quirkStep < 0)
         r.SetQuirks(true);
     kScenarios[c.scenario].play(r);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,9 +25,16 @@ struct Case {
     std::vector<sim::Quirk> quirks;
     int quirkStep = -1;  // the quirks are on for this step only (from 0); -1: throughout
     API_SunAngleSettings_SunPositionOption sunMode = API_SunPosition_GivenByDate;
+    // The host changed behind the add-on's back after this step (from 0), so
+    // that a rule must break: the rules' own test. -1: never.
+    int tamperStep = -1;
+    std::function<void(sim::Host&)> tamper;
 };
 
 std::size_t ScenarioCount();
+// The parts of the add-on's lines by which the rules know the user was told
+// what the add-on could not keep or give back.
+std::vector<std::string> ToldTexts();
 std::string RunName(const Case& c);
 
 // What a clean run of a scenario did: the uses of each host call and the
