@@ -298,35 +298,59 @@ TEST(KonvFiles, NoWrongNumberOutsideTheProjectionOrForSwappedCoordinates) {
     }
 }
 
-// A file longer than the rows converted at once, on several threads: every
-// row in its place, every refusal with its own line number, in order.
-TEST(KonvFiles, ALongFileKeepsItsOrder) {
+// A file of several of the reader's blocks (about 1 MiB each), converted
+// on several threads: every row in its place, every refusal with its own
+// line number, in order; a row of whole numbers takes the decimal mark of
+// the row before it, also across a block; and the same bytes on one core,
+// on two and on all the test may use.
+TEST(KonvFiles, ALongFileKeepsItsOrderOnAnyNumberOfCores) {
     std::string input = "bod;šířka;délka\n",
                 expected = "bod;šířka;délka;easting_5514;northing_5514;convergence;in_area\n";
     std::vector<int> refused;
-    for (int i = 0; i < 30000; ++i) {
+    bool comma = false;
+    for (int i = 0; i < 120000; ++i) {
         const int line = i + 2;
         if (i % 7001 == 5000) {
             input += "P" + std::to_string(i) + ";95;14\n";
             refused.push_back(line);
             continue;
         }
+        const std::string id = "P" + std::to_string(i) + ";";
+        if (i % 4999 == 17) {
+            // Whole degrees: written with the mark of the row before.
+            input += id + "49;16\n";
+            expected += id + "49;16;" + DialogColumns(49.0, 16.0, ';', comma) + "\n";
+            continue;
+        }
+        comma = i % 3001 < 1500;
         const double lat = 47.7 + 3.4 * (i % 997) / 997.0;
         const double lon = 12.0 + 10.6 * (i % 991) / 991.0;
-        const std::string latText = Printf("%.6f", lat), lonText = Printf("%.6f", lon);
-        input += "P" + std::to_string(i) + ";" + latText + ";" + lonText + "\n";
-        expected += "P" + std::to_string(i) + ";" + latText + ";" + lonText + ";" +
-                    DialogColumns(std::stod(latText), std::stod(lonText), ';', false) + "\n";
+        std::string latText = Printf("%.6f", lat), lonText = Printf("%.6f", lon);
+        const double latRead = std::stod(latText), lonRead = std::stod(lonText);
+        if (comma) {
+            latText = Comma(latText);
+            lonText = Comma(lonText);
+        }
+        input += id + latText + ";" + lonText + "\n";
+        expected +=
+            id + latText + ";" + lonText + ";" + DialogColumns(latRead, lonRead, ';', comma) + "\n";
     }
-    const KonvRun run = RunKonv({"--csv"}, input);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, expected);
-    const std::vector<std::string> said = Split(run.err, '\n');
-    ASSERT_EQ(said.size(), refused.size() + 1) << run.err;
-    for (std::size_t i = 0; i < refused.size(); ++i) {
-        const std::string head =
-            "azimora-konv: řádek " + std::to_string(refused[i]) + ", sloupec 2";
-        EXPECT_EQ(said[i].substr(0, head.size()), head);
+    ASSERT_GT(input.size(), 3u << 20);
+    for (const unsigned cores : {1u, 2u, 0u}) {
+        SCOPED_TRACE(testing::Message() << "cores " << cores << " (0: all)");
+        KonvIo io;
+        io.input = input;
+        io.cores = cores;
+        const KonvRun run = RunKonv({"--csv"}, io);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out == expected);  // megabytes: not printed
+        const std::vector<std::string> said = Split(run.err, '\n');
+        ASSERT_EQ(said.size(), std::min<std::size_t>(refused.size(), 10) + 1) << run.err;
+        for (std::size_t i = 0; i + 1 < said.size(); ++i) {
+            const std::string head =
+                "azimora-konv: řádek " + std::to_string(refused[i]) + ", sloupec 2";
+            EXPECT_EQ(said[i].substr(0, head.size()), head);
+        }
     }
 }
 

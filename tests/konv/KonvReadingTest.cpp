@@ -7,13 +7,17 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "geodesy/Krovak.hpp"
 #include "tools/azimora-konv/Csv.hpp"
+#include "tools/azimora-konv/Datum.hpp"
 #include "tools/azimora-konv/Encoding.hpp"
+#include "tools/azimora-konv/Record.hpp"
 
 namespace {
 
@@ -138,6 +142,113 @@ TEST(KonvReading, RecordsSpanTheLinesTheirQuotesHold) {
     EXPECT_EQ(records, expected);
     EXPECT_TRUE(in.Unterminated());
     EXPECT_TRUE(in.error().empty());
+}
+
+// The reader hands out records from blocks of about 1 MiB: a record that
+// the block's end cuts, a quoted one over several lines among them, comes
+// whole from the next block with its own line number.
+TEST(KonvReading, RecordsCutByTheBlocksEndComeWhole) {
+    const std::string path = testing::TempDir() + "konv_blocks.csv";
+    std::string text = "bod;poznámka\n";
+    std::vector<std::pair<unsigned long, std::string>> expected = {{1, "bod;poznámka"}};
+    unsigned long line = 2;
+    for (int i = 0; text.size() < (3u << 20); ++i) {
+        std::string record = "P" + std::to_string(i) + ";";
+        // Every 997th a quoted note over two lines, so that some straddle a block's end.
+        record +=
+            i % 997 == 0 ? "\"roh\nvlevo\"" : std::string(static_cast<std::size_t>(i % 50), 'x');
+        text += record + "\n";
+        expected.emplace_back(line, record);
+        line += i % 997 == 0 ? 2 : 1;
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    RecordReader in(fd);
+    std::vector<std::pair<unsigned long, std::string>> records;
+    std::string_view record;
+    unsigned long first = 0;
+    while (in.Next(record, first)) {
+        records.emplace_back(first, std::string(record));
+    }
+    close(fd);
+    std::remove(path.c_str());
+    EXPECT_TRUE(records == expected);  // megabytes: not printed
+    ASSERT_EQ(records.size(), expected.size());
+    EXPECT_FALSE(in.Unterminated());
+    EXPECT_TRUE(in.error().empty());
+}
+
+// One record converted by itself, as the filter's threads convert each:
+// its row, or no row, or the reason and the column.
+TEST(KonvReading, OneRecordConvertedAlone) {
+    std::string error;
+    const auto datum = Datum::Open(Geographic::Bessel, Step::Addon, true, error);
+    ASSERT_TRUE(datum) << error;
+    // The grid and the convergence by the add-on's projection and printf.
+    const auto tool = [](double lat, double lon, char sep) {
+        double e = 0.0, n = 0.0;
+        vexal::KrovakEN(lat, lon, e, n);
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%.17g%c%.17g%c%.4f%c%c", e, sep, n, sep,
+                      vexal::GridConvergence(lat, lon), sep, azm::InCzSk(lat, lon) ? '1' : '0');
+        return std::string(buf);
+    };
+    Layout positional;
+    positional.dialect = DialectOf("a,b");
+    Layout withId = positional;
+    withId.withId = true;
+    withId.a = 1;
+    withId.b = 2;
+    Layout named;
+    named.dialect = DialectOf("a;b");
+    named.named = true;
+    named.a = 2;
+    named.b = 1;
+    named.crlf = true;
+    Layout jtsk = positional;
+    jtsk.input = Input::Jtsk;
+    struct Case {
+        const char* name;
+        const Layout& layout;
+        std::string record;
+        RowDone::Kind kind;
+        std::string row, why;
+        std::size_t column;
+    };
+    std::string comma = tool(50.0875, 14.4214, ';');
+    std::replace(comma.begin(), comma.end(), '.', ',');
+    const Case cases[] = {
+        {"latitude and longitude", positional, "50.0875,14.4214", RowDone::Written,
+         "50.0875,14.4214," + tool(50.0875, 14.4214, ',') + "\n", "", kNoColumn},
+        {"a point id and a note after", withId, "A,50.0875,14.4214, x", RowDone::Written,
+         "A,50.0875,14.4214," + tool(50.0875, 14.4214, ',') + ", x\n", "", kNoColumn},
+        {"named columns, longitude first, decimal commas, CRLF", named,
+         "P1;14,4214;50,0875;pozn.\r", RowDone::Written,
+         "P1;14,4214;50,0875;" + comma + ";pozn.\r\n", "", kNoColumn},
+        {"a blank line", positional, "  \r", RowDone::Skipped, "", "", kNoColumn},
+        {"a comment", positional, "# zaměření", RowDone::Skipped, "", "", kNoColumn},
+        {"no longitude", positional, "50.0875", RowDone::Refused, "", "chybí zeměpisná délka", 1},
+        {"latitude out of range", positional, "95,14", RowDone::Refused, "",
+         "zeměpisná šířka leží mimo −90 až 90°", 0},
+        {"Y and X of different signs", jtsk, "742798.75,-1043010.48", RowDone::Refused, "",
+         "Y a X musí být obě kladné (S-JTSK) nebo obě záporné (EPSG:5514)", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Field> fields;
+        std::string out = "before\n";
+        const RowDone done = ConvertRecord(c.layout, *datum, c.record, fields, out);
+        EXPECT_EQ(done.kind, c.kind);
+        EXPECT_EQ(out.substr(0, 7), "before\n");
+        EXPECT_EQ(out.substr(7), c.row);
+        EXPECT_EQ(done.why, c.why);
+        EXPECT_EQ(done.column, c.column);
+        if (done.kind == RowDone::Written) {
+            EXPECT_EQ(done.begin, 7u);
+            EXPECT_EQ(done.end, out.size());
+        }
+    }
 }
 
 TEST(KonvReading, DecimalCommaOnlyWhereCommasDoNotSeparate) {

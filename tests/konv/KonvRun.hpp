@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,39 @@ struct KonvIo {
     std::string stdinPath = {};         // e.g. a folder, which cannot be read
     std::string stdoutPath = {};        // e.g. /dev/full, which cannot be written
     std::vector<std::string> env = {};  // more NAME=value
+    unsigned cores = 0;                 // the program runs on the first this many; 0: all
+};
+
+// The first `count` of the cores the calling thread may use, for the
+// programs it starts until the guard goes, as taskset gives them.
+class CoresForChildren {
+  public:
+    explicit CoresForChildren(unsigned count) {
+        if (count == 0 || sched_getaffinity(0, sizeof saved_, &saved_) != 0) {
+            return;
+        }
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < static_cast<int>(count); ++cpu) {
+            if (CPU_ISSET(cpu, &saved_)) {
+                CPU_SET(cpu, &some);
+                ++taken;
+            }
+        }
+        set_ = sched_setaffinity(0, sizeof some, &some) == 0;
+        EXPECT_TRUE(set_) << "cannot keep the program to " << count << " cores";
+    }
+    ~CoresForChildren() {
+        if (set_) {
+            sched_setaffinity(0, sizeof saved_, &saved_);
+        }
+    }
+    CoresForChildren(const CoresForChildren&) = delete;
+    CoresForChildren& operator=(const CoresForChildren&) = delete;
+
+  private:
+    cpu_set_t saved_;
+    bool set_ = false;
 };
 
 inline std::string ReadFile(const std::string& path) {
@@ -81,6 +115,7 @@ inline KonvRun RunKonv(const std::vector<std::string>& args, const KonvIo& io) {
                                      0600);
     KonvRun run;
     pid_t pid = 0;
+    const CoresForChildren cores(io.cores);
     const int rc = posix_spawn(&pid, AZM_KONV_PATH, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {

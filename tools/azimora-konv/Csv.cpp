@@ -1,5 +1,8 @@
 #include "tools/azimora-konv/Csv.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -214,12 +217,49 @@ void SplitRecord(std::string_view record, const Dialect& dialect, std::vector<Fi
     }
 }
 
-bool RecordReader::Next(std::string_view& record, unsigned long& firstLine) {
-    std::string_view line;
-    if (!lines_.Next(line)) {
+bool RecordReader::Refill(std::string& block) {
+    if (block_ == &block) {
+        block.erase(0, pos_);
+    } else if (block_ != nullptr) {
+        block.assign(*block_, pos_);
+    } else {
+        block.clear();
+    }
+    block_ = &block;
+    pos_ = 0;
+    const std::size_t carried = block.size();
+    while (!end_ && block.size() < carried + kBlock) {
+        const std::size_t old = block.size();
+        block.resize(old + kBlock);
+        const ssize_t got = read(fd_, block.data() + old, kBlock);
+        if (got > 0) {
+            block.resize(old + static_cast<std::size_t>(got));
+            continue;
+        }
+        block.resize(old);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error_ = std::strerror(errno);
+        }
+        end_ = true;
+    }
+    return block.size() > carried;
+}
+
+bool RecordReader::NextInBlock(std::string_view& record, unsigned long& firstLine) {
+    if (block_ == nullptr || pos_ == block_->size()) {
         return false;
     }
-    firstLine = ++lineNumber_;
+    const std::string_view rest = std::string_view(*block_).substr(pos_);
+    const auto lineEnd = [&](std::size_t from) { return rest.find('\n', from); };
+    std::size_t end = lineEnd(0);
+    if (end == std::string_view::npos && (!end_ || !error_.empty())) {
+        return false;  // a line not yet whole, or cut by a read error
+    }
+    std::size_t lines = 1;
+    const std::string_view line = rest.substr(0, end);
     if (!dialectKnown_) {
         const std::string_view content = Trim(line);
         if (!content.empty() && content.front() != '#') {
@@ -227,31 +267,43 @@ bool RecordReader::Next(std::string_view& record, unsigned long& firstLine) {
             dialectKnown_ = true;
         }
     }
-    if (!dialectKnown_ || line.find('"') == std::string_view::npos) {
-        record = line;
-        return true;
-    }
     const auto open = [this](std::string_view s) {
         return Walk(s, dialect_, [](std::string_view, std::size_t, std::size_t, bool, bool) {});
     };
-    if (!open(line)) {
-        record = line;
-        return true;
-    }
-    joined_.assign(line);
-    for (;;) {
-        if (!lines_.Next(line)) {
-            unterminated_ = true;
-            break;
+    if (dialectKnown_ && line.find('"') != std::string_view::npos && open(line)) {
+        for (;;) {
+            if (end == std::string_view::npos) {
+                unterminated_ = true;  // only at the end of the input
+                break;
+            }
+            const std::size_t next = lineEnd(end + 1);
+            if (next == std::string_view::npos && (!end_ || !error_.empty())) {
+                return false;
+            }
+            if (next == std::string_view::npos && end + 1 == rest.size()) {
+                unterminated_ = true;  // the input's last line end closes nothing
+                break;
+            }
+            end = next;
+            ++lines;
+            if (!open(rest.substr(0, end))) {
+                break;
+            }
         }
-        ++lineNumber_;
-        joined_ += '\n';
-        joined_ += line;
-        if (!open(joined_)) {
-            break;
+    }
+    record = rest.substr(0, end);
+    firstLine = lineNumber_ + 1;
+    lineNumber_ += lines;
+    pos_ += end == std::string_view::npos ? rest.size() : end + 1;
+    return true;
+}
+
+bool RecordReader::Next(std::string_view& record, unsigned long& firstLine) {
+    while (!NextInBlock(record, firstLine)) {
+        if (Done() || (!Refill(own_) && Done())) {
+            return false;
         }
     }
-    record = joined_;
     return true;
 }
 

@@ -40,26 +40,49 @@ struct Field {
 void SplitRecord(std::string_view record, const Dialect& dialect, std::vector<Field>& fields);
 
 // Records from lines: a quoted field may hold line breaks, and its record
-// then spans several lines.
+// then spans several lines. The input is read in blocks of about 1 MiB
+// straight into a caller's buffer, and records are views into it, so that a
+// batch of rows is converted where it was read; a record cut by the block's
+// end is carried to the front of the next block.
 class RecordReader {
   public:
-    explicit RecordReader(int fd) : lines_(fd) {}
+    explicit RecordReader(int fd) : fd_(fd) {}
 
     // The next record without its line end, and the number of its first line
-    // (1-based). False at the end or on a read error.
+    // (1-based). False at the end or on a read error. The record lies in the
+    // reader's own block, refilled as needed: valid until the next call.
     bool Next(std::string_view& record, unsigned long& firstLine);
+
+    // The next whole record of the current block, as Next gives it; false
+    // once the block holds no more (Done tells whether the input has ended).
+    bool NextInBlock(std::string_view& record, unsigned long& firstLine);
+    // Makes `block` the current block: the part of the current one that
+    // holds no whole record yet, then more of the input. The old block is no
+    // longer read. False when nothing more was read (end or a read error).
+    bool Refill(std::string& block);
+    // Every record has been handed out.
+    bool Done() const { return end_ && (!error_.empty() || pos_ == Size()); }
+
     // The file's dialect, from its first line that is neither blank nor a
     // comment; the default until then.
     const Dialect& dialect() const { return dialect_; }
     // Whether the last record still held an open quote at the end of the input.
     bool Unterminated() const { return unterminated_; }
-    const std::string& error() const { return lines_.error(); }
+    // The system's reason for a failed read, or empty.
+    const std::string& error() const { return error_; }
 
   private:
-    LineReader lines_;
+    static constexpr std::size_t kBlock = 1 << 20;
+    std::size_t Size() const { return block_ == nullptr ? 0 : block_->size(); }
+
+    int fd_;
+    std::string own_;  // Next's block
+    std::string* block_ = nullptr;
+    std::size_t pos_ = 0;  // the first byte of the block not yet handed out
+    bool end_ = false;
+    std::string error_;
     Dialect dialect_;
     bool dialectKnown_ = false;
-    std::string joined_;
     unsigned long lineNumber_ = 0;
     bool unterminated_ = false;
 };

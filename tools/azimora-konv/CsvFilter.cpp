@@ -1,24 +1,21 @@
 #include "tools/azimora-konv/CsvFilter.hpp"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-#include "geodesy/Krovak.hpp"
-#include "tools/azimora-konv/Area.hpp"
 #include "tools/azimora-konv/Csv.hpp"
+#include "tools/azimora-konv/Record.hpp"
 #include "tools/azimora-konv/Streams.hpp"
+#include "tools/azimora-konv/WorkerPool.hpp"
 
 namespace vexal::konv {
 namespace {
@@ -26,7 +23,6 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // Bad lines reported one by one; the rest are only counted.
 constexpr unsigned long kReported = 10;
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool HasHighBytes(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char ch) { return (ch & 0x80) != 0; });
@@ -41,74 +37,30 @@ std::size_t StartOf(std::string_view record, const Field& f) {
     return static_cast<std::size_t>(f.raw.data() - record.data());
 }
 
-// A row's error: the reason, and the column (0-based) it lies in, if one.
-struct Refusal {
-    std::string why;
-    std::size_t column = kNone;
-};
-
-// What became of one data row in a worker: its output, or why it has none.
-struct RowDone {
-    unsigned long line = 0;
-    std::string_view record;
-    bool ok = false;
-    bool hint = false;               // a failure a numeric point id may explain
-    bool comma = false;              // written with a decimal comma
-    bool markless = false;           // whole numbers: the decimal mark is the rows' before it
-    std::size_t begin = 0, end = 0;  // the row's output in the worker's text
-    std::size_t numbers = 0, numbersEnd = 0;  // the tool's numbers within it
-    Refusal refusal;
-};
-
-// A worker's share of a batch of rows.
-struct Work {
+// Consecutive rows that one task converts, into its own text.
+struct Chunk {
+    static constexpr std::size_t kRecords = 1024;
     std::vector<Field> fields;
     std::string out;
     std::vector<RowDone> rows;
 };
 
-// Records of the input, copied out of the reader's buffer, that are converted
-// together (by several threads where the datum step allows).
+// The records of one block of the input, where the reader put them, with
+// what their conversion needs kept from batch to batch.
 struct Batch {
-    struct Record {
-        std::size_t offset, size;
-        unsigned long line;
-    };
-    static constexpr std::size_t kRecords = 8192;
-    std::string text;
-    std::vector<Record> records;
-    std::string_view At(std::size_t i) const {
-        return std::string_view(text).substr(records[i].offset, records[i].size);
-    }
-    void Add(std::string_view record, unsigned long line) {
-        records.push_back({text.size(), record.size(), line});
-        text += record;
-    }
-    void Clear() {
-        text.clear();
-        records.clear();
-    }
+    std::string block;
+    std::vector<std::string_view> records;
+    std::vector<unsigned long> lines;
+    std::vector<Chunk> chunks;
+    WorkerPool::Job job;
 };
-
-// Threads for the conversion: the processor's cores this process may run on
-// (taskset counts), at most eight, as the reading and writing stay on one.
-unsigned Threads() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const int cores = sched_getaffinity(0, sizeof set, &set) == 0
-                          ? CPU_COUNT(&set)
-                          : static_cast<int>(std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::clamp(cores, 1, 8));
-}
 
 class Filter {
   public:
     Filter(Datum& datum, const CsvOptions& options, int outFd)
-        : datum_(datum),
-          options_(options),
-          input_(options.input),
-          encoding_(options.encoding),
-          out_(outFd) {}
+        : datum_(datum), options_(options), encoding_(options.encoding), out_(outFd) {
+        layout_.input = options.input;
+    }
 
     // False on a read error, with `readError` set; the output's errors are the caller's.
     bool Run(int inFd, std::string& readError);
@@ -116,23 +68,18 @@ class Filter {
     unsigned long bad() const { return bad_; }
 
   private:
+    bool Early(std::string_view& record, unsigned long number, const RecordReader& in);
     bool TakeHeader(std::string_view record);
     std::vector<Field> HeaderFields(const std::string& text) const;
     bool Positional(std::string_view record, bool first);
     void Header();
-    bool Row(std::string_view record, Work& work, RowDone& done) const;
-    // Two batches in flight: while threads convert one, this thread merges
-    // the one before it and reads the next.
-    struct InFlight {
-        Batch batch;
-        std::vector<Work> works;
-        std::vector<std::thread> threads;
-    };
-    void Start(InFlight& f);
-    void Join(InFlight& f);
-    bool Finish(InFlight& f);
-    bool Merge(Work& work);
-    void Bad(unsigned long line, std::string_view record, const Refusal& refusal);
+    // Two batches in flight: while the threads convert one, this thread
+    // merges the one before it and reads the next.
+    void Start(Batch& batch);
+    bool Finish(Batch& batch);
+    bool Merge(const Batch& batch, std::size_t chunk);
+    void Bad(unsigned long line, std::string_view record, const std::string& why,
+             std::size_t column);
     void Summary() const;
     std::string Tool(bool withInputColumns) const;
     std::string Expected() const;
@@ -140,26 +87,22 @@ class Filter {
     std::string Utf8(std::string_view bytes) const {
         return ToUtf8(bytes, encoding_.value_or(Encoding::Utf8));
     }
-    void EndLine(std::string& o) const { o += crlf_ ? "\r\n" : "\n"; }
+    void EndLine(std::string& o) const { o += layout_.crlf ? "\r\n" : "\n"; }
 
     Datum& datum_;
     const CsvOptions& options_;
-    Input input_;
     std::optional<Encoding> encoding_;
     BlockWriter out_;
-    Dialect dialect_;
+    Layout layout_;
     std::vector<Field> fields_;
-    InFlight flight_[2];
-    unsigned threads_ = 1;
+    Batch batches_[2];
+    WorkerPool* pool_ = nullptr;
 
     bool seenFirst_ = false;  // the first record that is neither blank nor a comment
-    bool bom_ = false, crlf_ = false, lineEndKnown_ = false;
+    bool bom_ = false, lineEndKnown_ = false;
     bool comma_ = false;  // the decimal mark of the last row written: a comma
 
     bool layoutKnown_ = false;
-    bool named_ = false;   // columns found by the header's names
-    bool withId_ = false;  // positional: a point id before the coordinates
-    std::size_t a_ = 0, b_ = 1;
     std::string header_;  // the input's own header record, if it had one
     std::vector<Field> headerFields_;
     bool headerWritten_ = false;
@@ -173,7 +116,7 @@ class Filter {
 std::string Filter::Tool(bool withInputColumns) const {
     const bool wgs84 = datum_.geographic() == Geographic::Wgs84;
     const char* names;
-    if (input_ == Input::LatLon) {
+    if (layout_.input == Input::LatLon) {
         // The Bessel header is the one every version before the datum step wrote.
         names = wgs84 ? "lat_wgs84,lon_wgs84,easting_5514,northing_5514,convergence,in_area"
                       : "lat,lon,easting,northing,convergence,in_area";
@@ -187,7 +130,7 @@ std::string Filter::Tool(bool withInputColumns) const {
         all.remove_prefix(all.find(',', all.find(',') + 1) + 1);
     }
     std::string text(all);
-    std::replace(text.begin(), text.end(), ',', dialect_.sep);
+    std::replace(text.begin(), text.end(), ',', layout_.dialect.sep);
     return text;
 }
 
@@ -205,22 +148,24 @@ void Filter::Header() {
         o += kBom;
     }
     const std::string_view header = header_;
-    if (named_) {
-        const std::size_t last = std::max(a_, b_);
+    const char sep = layout_.dialect.sep;
+    if (layout_.named) {
+        const std::size_t last = std::max(layout_.a, layout_.b);
         o += header.substr(0, EndOf(header, headerFields_[last]));
-        o += dialect_.sep;
+        o += sep;
         o += Tool(false);
         o += header.substr(EndOf(header, headerFields_[last]));
     } else {
-        const bool hasNames = !header_.empty() && headerFields_.size() >= (withId_ ? 3u : 2u);
-        if (withId_) {
+        const bool withId = layout_.withId;
+        const bool hasNames = !header_.empty() && headerFields_.size() >= (withId ? 3u : 2u);
+        if (withId) {
             o += hasNames ? headerFields_[0].raw : std::string_view("id");
-            o += dialect_.sep;
+            o += sep;
         }
         o += Tool(true);
-        const std::size_t rest = withId_ ? 3 : 2;
+        const std::size_t rest = withId ? 3 : 2;
         if (hasNames && headerFields_.size() > rest) {
-            o += dialect_.sep;
+            o += sep;
             o += header.substr(StartOf(header, headerFields_[rest]));
         }
     }
@@ -234,8 +179,8 @@ void Filter::Header() {
 // one column. The fields point into `text`.
 std::vector<Field> Filter::HeaderFields(const std::string& text) const {
     std::vector<Field> names;
-    SplitRecord(text, dialect_, names);
-    if (!dialect_.blanks) {
+    SplitRecord(text, layout_.dialect, names);
+    if (!layout_.dialect.blanks) {
         return names;
     }
     const auto span = [&](std::size_t first, std::size_t last) {
@@ -269,7 +214,8 @@ std::vector<Field> Filter::HeaderFields(const std::string& text) const {
 bool Filter::TakeHeader(std::string_view record) {
     const std::string text(record);
     const std::vector<Field> names = HeaderFields(text);
-    std::size_t lat = kNone, lon = kNone, y = kNone, x = kNone, e = kNone, n = kNone;
+    std::size_t lat = kNoColumn, lon = kNoColumn, y = kNoColumn, x = kNoColumn, e = kNoColumn,
+                n = kNoColumn;
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::size_t* slot = nullptr;
         switch (ColumnNamed(Utf8(names[i].text))) {
@@ -294,27 +240,27 @@ bool Filter::TakeHeader(std::string_view record) {
             default:
                 break;
         }
-        if (slot != nullptr && *slot == kNone) {
+        if (slot != nullptr && *slot == kNoColumn) {
             *slot = i;
         }
     }
-    const bool latLon = lat != kNone && lon != kNone;
-    const bool yx = y != kNone && x != kNone;
-    const bool en = e != kNone && n != kNone;
+    const bool latLon = lat != kNoColumn && lon != kNoColumn;
+    const bool yx = y != kNoColumn && x != kNoColumn;
+    const bool en = e != kNoColumn && n != kNoColumn;
     if (latLon && !options_.jtskAsked) {
-        input_ = Input::LatLon;
-        a_ = lat;
-        b_ = lon;
+        layout_.input = Input::LatLon;
+        layout_.a = lat;
+        layout_.b = lon;
     } else if (yx || en) {
-        input_ = Input::Jtsk;
-        a_ = yx ? y : e;
-        b_ = yx ? x : n;
+        layout_.input = Input::Jtsk;
+        layout_.a = yx ? y : e;
+        layout_.b = yx ? x : n;
     } else {
         return false;
     }
     header_ = text;
     headerFields_ = HeaderFields(header_);
-    named_ = true;
+    layout_.named = true;
     layoutKnown_ = true;
     return true;
 }
@@ -322,198 +268,141 @@ bool Filter::TakeHeader(std::string_view record) {
 // Today's rules where no header names the columns: the coordinates first,
 // or after a point id that is no number (any with --id).
 bool Filter::Positional(std::string_view record, bool first) {
-    const bool comma = dialect_.DecimalComma();
+    const bool comma = layout_.dialect.DecimalComma();
     const auto numbers = [&](std::size_t i) {
         return fields_.size() > i + 1 && ParseDecimal(fields_[i].text, comma) &&
                ParseDecimal(fields_[i + 1].text, comma);
     };
     if (!options_.firstIsId && numbers(0)) {
-        withId_ = false;
+        layout_.withId = false;
     } else if (numbers(1)) {
-        withId_ = true;
+        layout_.withId = true;
     } else {
         if (first) {
             // A first line that is not numbers names the columns.
             header_ = std::string(record);
-            SplitRecord(header_, dialect_, headerFields_);
+            SplitRecord(header_, layout_.dialect, headerFields_);
         }
         return false;
     }
-    a_ = withId_ ? 1 : 0;
-    b_ = a_ + 1;
+    layout_.a = layout_.withId ? 1 : 0;
+    layout_.b = layout_.a + 1;
     layoutKnown_ = true;
     return true;
 }
 
 std::string Filter::Expected() const {
-    const std::string between = dialect_.blanks        ? std::string("mezerami")
-                                : dialect_.sep == '\t' ? std::string("tabulátorem")
-                                                       : "„" + std::string(1, dialect_.sep) + "“";
+    const Dialect& d = layout_.dialect;
+    const std::string between = d.blanks        ? std::string("mezerami")
+                                : d.sep == '\t' ? std::string("tabulátorem")
+                                                : "„" + std::string(1, d.sep) + "“";
     return std::string("čekám ") + (options_.firstIsId ? "číslo bodu, " : "") +
-           (input_ == Input::LatLon ? "zeměpisnou šířku a délku ve stupních"
-                                    : "souřadnice Y a X v metrech") +
-           (dialect_.DecimalComma() ? " s desetinnou tečkou nebo čárkou" : " s desetinnou tečkou") +
+           (layout_.input == Input::LatLon ? "zeměpisnou šířku a délku ve stupních"
+                                           : "souřadnice Y a X v metrech") +
+           (d.DecimalComma() ? " s desetinnou tečkou nebo čárkou" : " s desetinnou tečkou") +
            ", oddělené " + between;
 }
 
-bool Filter::Row(std::string_view record, Work& work, RowDone& done) const {
-    const std::vector<Field>& fields = work.fields;
-    Refusal& refusal = done.refusal;
-    const std::size_t last = std::max(a_, b_);
-    if (fields.size() <= last) {
-        const std::size_t missing = fields.size() <= a_ ? a_ : b_;
-        const bool latLon = input_ == Input::LatLon;
-        refusal = {missing == a_ ? (latLon ? "chybí zeměpisná šířka" : "chybí souřadnice Y")
-                                 : (latLon ? "chybí zeměpisná délka" : "chybí souřadnice X"),
-                   missing};
+// A record before the columns are known: the line end, the BOM, the
+// dialect, a header, or the first data row, which shows the layout and is
+// then converted as every row after it (true; `record` without its BOM).
+bool Filter::Early(std::string_view& record, unsigned long number, const RecordReader& in) {
+    if (number == 1 && record.substr(0, kBom.size()) == kBom) {
+        record.remove_prefix(kBom.size());
+        bom_ = true;
+        encoding_ = encoding_.value_or(Encoding::Utf8);
+    }
+    // The row keeps its '\r' for the conversion, which drops it itself.
+    std::string_view line = record;
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (cr) {
+        line.remove_suffix(1);
+    }
+    if (!lineEndKnown_) {
+        lineEndKnown_ = true;
+        layout_.crlf = cr;
+    }
+    const std::string_view content = Trim(line);
+    if (content.empty() || content.front() == '#') {
         return false;
     }
-    const Field& fa = fields[a_];
-    const Field& fb = fields[b_];
-    const bool comma = dialect_.DecimalComma();
-    const std::optional<double> va = ParseDecimal(fa.text, comma);
-    const std::optional<double> vb = ParseDecimal(fb.text, comma);
-    double lat = 0.0, lon = 0.0, easting = 0.0, northing = 0.0;
-    if (input_ == Input::LatLon) {
-        if (!va || !vb) {
-            refusal = {!va ? "zeměpisná šířka není číslo ve stupních"
-                           : "zeměpisná délka není číslo ve stupních",
-                       !va ? a_ : b_};
-            return false;
-        }
-        lat = *va;
-        lon = *vb;
-        if (!std::isfinite(lat) || !std::isfinite(lon)) {
-            refusal = {"zeměpisná šířka a délka musí být konečná čísla",
-                       std::isfinite(lat) ? b_ : a_};
-            return false;
-        }
-        if (lat < -90.0 || lat > 90.0) {
-            refusal = {"zeměpisná šířka leží mimo −90 až 90°", a_};
-            return false;
-        }
-        if (lon < -180.0 || lon > 180.0) {
-            refusal = {"zeměpisná délka leží mimo −180 až 180°", b_};
-            return false;
-        }
+    if (!encoding_ && HasHighBytes(line)) {
+        // ASCII is the same in both, so the output so far stands either way.
+        encoding_ = EncodingOf(line);
+    }
+    const bool first = !seenFirst_;
+    if (first) {
+        seenFirst_ = true;
+        layout_.dialect = in.dialect();
+    }
+    SplitRecord(line, layout_.dialect, fields_);
+    if (Positional(line, first)) {
+        return true;
+    }
+    if (first) {
+        TakeHeader(line);
     } else {
-        if (!va || !vb) {
-            refusal = {
-                !va ? "souřadnice Y není číslo v metrech" : "souřadnice X není číslo v metrech",
-                !va ? a_ : b_};
-            return false;
-        }
-        const double y = *va, x = *vb;
-        if (!std::isfinite(y) || !std::isfinite(x)) {
-            refusal = {"souřadnice Y a X musí být konečná čísla", std::isfinite(y) ? b_ : a_};
-            return false;
-        }
-        // Surveys write Y and X positive; EPSG:5514 gives their negatives.
-        if (y > 0.0 && x > 0.0) {
-            easting = -y;
-            northing = -x;
-        } else if (y < 0.0 && x < 0.0) {
-            easting = y;
-            northing = x;
-        } else {
-            refusal = {"Y a X musí být obě kladné (S-JTSK) nebo obě záporné (EPSG:5514)",
-                       y > 0.0 ? b_ : a_};
-            return false;
-        }
-        if (const char* why = GridRefused(-easting, -northing)) {
-            refusal = {why, a_};
-            return false;
-        }
-        if (!datum_.FromGrid(easting, northing, lat, lon)) {
-            refusal = {"tento bod S-JTSK nelze převést na zeměpisné souřadnice", kNone};
-            return false;
-        }
+        Bad(number, line, Expected(), kNoColumn);
     }
-    const double convergence = GridConvergence(lat, lon);
-    if (!std::isfinite(convergence)) {
-        if (input_ == Input::LatLon) {
-            refusal = {PositionRefused(lat, lon), lat < 46.5 || lat > 52.0 ? a_ : b_};
-        } else {
-            refusal = {GridPositionRefused(lat, lon), kNone};
-        }
-        return false;
-    }
-    if (input_ == Input::LatLon) {
-        datum_.ToGrid(lat, lon, easting, northing);
-        if (!std::isfinite(easting) || !std::isfinite(northing)) {
-            refusal = {"PROJ tuto polohu nepřevedl do S-JTSK", kNone};
-            return false;
-        }
-    }
-
-    // Each row is written back with its own decimal mark; one without any
-    // (whole numbers) with the rows' before it, which the merge puts in.
-    done.comma = comma && (fa.text.find(',') != std::string_view::npos ||
-                           fb.text.find(',') != std::string_view::npos);
-    done.markless = !done.comma && fa.text.find('.') == std::string_view::npos &&
-                    fb.text.find('.') == std::string_view::npos;
-    std::string& o = work.out;
-    done.begin = o.size();
-    const char sep = dialect_.sep;
-    if (named_) {
-        o += record.substr(0, EndOf(record, fields[last]));
-        o += sep;
-        done.numbers = o.size();
-    } else {
-        if (withId_) {
-            o += fields[0].raw;
-            o += sep;
-        }
-        if (input_ == Input::LatLon) {
-            o += Trim(fa.raw);
-            o += sep;
-            o += Trim(fb.raw);
-            o += sep;
-            done.numbers = o.size();
-        } else {
-            done.numbers = o.size();
-            o += Shortest(-easting);
-            o += sep;
-            o += Shortest(-northing);
-            o += sep;
-        }
-    }
-    if (input_ == Input::LatLon) {
-        AppendSignificant17(o, easting);
-        o += sep;
-        AppendSignificant17(o, northing);
-    } else {
-        AppendSignificant17(o, lat);
-        o += sep;
-        AppendSignificant17(o, lon);
-    }
-    o += sep;
-    AppendFixed(o, convergence, 4);
-    done.numbersEnd = o.size();
-    if (done.comma) {
-        std::replace(o.begin() + static_cast<std::ptrdiff_t>(done.numbers), o.end(), '.', ',');
-    }
-    o += sep;
-    o += azm::InCzSk(lat, lon) ? '1' : '0';
-    if (fields.size() > last + 1) {
-        if (named_) {
-            o += record.substr(EndOf(record, fields[last]));
-        } else {
-            o += sep;
-            o += record.substr(StartOf(record, fields[last + 1]));
-        }
-    }
-    EndLine(o);
-    done.end = o.size();
-    return true;
+    return false;
 }
 
-// The rows of a worker, in order, to the output and the messages.
-bool Filter::Merge(Work& work) {
+// Starts converting a batch, in chunks of consecutive rows, on the pool's
+// threads; what they have not taken when it is finished, the waiting thread
+// converts. The chunks do not depend on the number of threads, nor does the
+// output.
+void Filter::Start(Batch& batch) {
+    const std::size_t n = batch.records.size();
+    const std::size_t chunks = (n + Chunk::kRecords - 1) / Chunk::kRecords;
+    if (batch.chunks.size() < chunks) {
+        batch.chunks.resize(chunks);
+    }
+    batch.job.count = chunks;
+    batch.job.task = [this, &batch, n](std::size_t c) {
+        Chunk& chunk = batch.chunks[c];
+        chunk.out.clear();
+        chunk.rows.clear();
+        const std::size_t to = std::min(n, (c + 1) * Chunk::kRecords);
+        for (std::size_t i = c * Chunk::kRecords; i < to; ++i) {
+            chunk.rows.push_back(
+                ConvertRecord(layout_, datum_, batch.records[i], chunk.fields, chunk.out));
+        }
+    };
+    pool_->Start(batch.job);
+}
+
+// Waits for a batch and merges its rows in order; nothing for one not started.
+bool Filter::Finish(Batch& batch) {
+    pool_->Wait(batch.job);
+    bool written = true;
+    for (std::size_t c = 0; c < batch.job.count && written; ++c) {
+        written = Merge(batch, c);
+    }
+    batch.job.count = batch.job.next = batch.job.done = 0;
+    batch.records.clear();
+    batch.lines.clear();
+    return written;
+}
+
+// The rows of a chunk, in order, to the output and the messages.
+bool Filter::Merge(const Batch& batch, std::size_t chunk) {
+    const Chunk& work = batch.chunks[chunk];
     std::string& o = out_.buffer();
-    for (const RowDone& r : work.rows) {
-        if (!r.ok) {
-            Bad(r.line, r.record, r.refusal);
+    for (std::size_t k = 0; k < work.rows.size(); ++k) {
+        const RowDone& r = work.rows[k];
+        if (r.kind == RowDone::Skipped) {
+            continue;
+        }
+        if (!encoding_ && r.highBytes) {
+            // ASCII is the same in both, so the output so far stands either way.
+            encoding_ = EncodingOf(batch.records[chunk * Chunk::kRecords + k]);
+        }
+        if (r.kind == RowDone::Refused) {
+            std::string_view record = batch.records[chunk * Chunk::kRecords + k];
+            if (!record.empty() && record.back() == '\r') {
+                record.remove_suffix(1);
+            }
+            Bad(batch.lines[chunk * Chunk::kRecords + k], record, r.why, r.column);
             if (r.hint && !idHinted_) {
                 idHinted_ = true;
                 std::fputs(
@@ -542,80 +431,28 @@ bool Filter::Merge(Work& work) {
     return true;
 }
 
-// Starts converting a batch, its rows shared among the threads in runs of
-// consecutive rows; PROJ's step, and a batch too small to share, this thread
-// converts at once.
-void Filter::Start(InFlight& f) {
-    const std::size_t n = f.batch.records.size();
-    const unsigned threads =
-        datum_.ThreadSafe() ? std::min<unsigned>(threads_, static_cast<unsigned>(n / 256 + 1)) : 1;
-    f.works.resize(threads);
-    const auto run = [this, &f, n, threads](unsigned t) {
-        Work& w = f.works[t];
-        w.out.clear();
-        w.rows.clear();
-        const std::size_t from = n * t / threads, to = n * (t + 1) / threads;
-        for (std::size_t i = from; i < to; ++i) {
-            RowDone& done = w.rows.emplace_back();
-            done.line = f.batch.records[i].line;
-            done.record = f.batch.At(i);
-            SplitRecord(done.record, dialect_, w.fields);
-            done.ok = Row(done.record, w, done);
-            // A survey's numeric point number read as the first coordinate
-            // puts the point nowhere; the merge says once what reads it as an id.
-            done.hint = !done.ok && !named_ && !withId_ && w.fields.size() >= 3 &&
-                        ParseDecimal(w.fields[2].text, dialect_.DecimalComma());
-        }
-    };
-    if (threads == 1) {
-        run(0);
-        return;
-    }
-    for (unsigned t = 0; t < threads; ++t) {
-        f.threads.emplace_back(run, t);
-    }
-}
-
-void Filter::Join(InFlight& f) {
-    for (std::thread& t : f.threads) {
-        t.join();
-    }
-    f.threads.clear();
-}
-
-// Waits for a batch and merges its rows in order; nothing for one not started.
-bool Filter::Finish(InFlight& f) {
-    Join(f);
-    bool written = true;
-    for (std::size_t t = 0; t < f.works.size() && written; ++t) {
-        written = Merge(f.works[t]);
-    }
-    f.works.clear();
-    f.batch.Clear();
-    return written;
-}
-
-void Filter::Bad(unsigned long line, std::string_view record, const Refusal& refusal) {
+void Filter::Bad(unsigned long line, std::string_view record, const std::string& why,
+                 std::size_t column) {
     ++bad_;
     const auto known = std::find_if(reasons_.begin(), reasons_.end(),
-                                    [&](const auto& r) { return r.first == refusal.why; });
+                                    [&](const auto& r) { return r.first == why; });
     if (known != reasons_.end()) {
         ++known->second;
     } else {
-        reasons_.emplace_back(refusal.why, 1);
+        reasons_.emplace_back(why, 1);
     }
     if (bad_ > kReported) {
         return;
     }
     std::string text = "azimora-konv: řádek " + std::to_string(line);
-    if (refusal.column != kNone) {
-        text += ", sloupec " + std::to_string(refusal.column + 1);
-        const std::string name = ColumnName(refusal.column);
+    if (column != kNoColumn) {
+        text += ", sloupec " + std::to_string(column + 1);
+        const std::string name = ColumnName(column);
         if (!name.empty()) {
             text += " („" + name + "“)";
         }
     }
-    text += ": " + refusal.why + ": " + Quoted(Utf8(record), 80) + "\n";
+    text += ": " + why + ": " + Quoted(Utf8(record), 80) + "\n";
     std::fputs(ForTerminal(text).c_str(), stderr);
 }
 
@@ -636,65 +473,46 @@ void Filter::Summary() const {
 
 bool Filter::Run(int inFd, std::string& readError) {
     RecordReader in(inFd);
-    threads_ = Threads();
+    // PROJ's objects are not for several threads: then this thread alone.
+    WorkerPool pool(datum_.ThreadSafe() ? UsableCores() - 1 : 0);
+    pool_ = &pool;
     int cur = 0;
     std::string_view record;
     unsigned long number = 0;
     bool written = true;
-    while (written && in.Next(record, number)) {
-        if (number == 1 && record.substr(0, kBom.size()) == kBom) {
-            record.remove_prefix(kBom.size());
-            bom_ = true;
-            encoding_ = encoding_.value_or(Encoding::Utf8);
-        }
-        const bool cr = !record.empty() && record.back() == '\r';
-        if (cr) {
-            record.remove_suffix(1);
-        }
-        if (!lineEndKnown_) {
-            lineEndKnown_ = true;
-            crlf_ = cr;
-        }
-        const std::string_view content = Trim(record);
-        if (content.empty() || content.front() == '#') {
-            continue;
-        }
-        if (!encoding_ && HasHighBytes(record)) {
-            // ASCII is the same in both, so the output so far stands either way.
-            encoding_ = EncodingOf(record);
-        }
-        const bool first = !seenFirst_;
-        if (first) {
-            seenFirst_ = true;
-            dialect_ = in.dialect();
-        }
-        if (!layoutKnown_) {
-            SplitRecord(record, dialect_, fields_);
-            if (!Positional(record, first)) {
-                if (first) {
-                    TakeHeader(record);
-                } else {
-                    Bad(number, record, {Expected(), kNone});
-                }
-                continue;
+    in.Refill(batches_[cur].block);
+    for (;;) {
+        while (in.NextInBlock(record, number)) {
+            if (layoutKnown_ || Early(record, number, in)) {
+                batches_[cur].records.push_back(record);
+                batches_[cur].lines.push_back(number);
             }
         }
-        flight_[cur].batch.Add(record, number);
-        if (flight_[cur].batch.records.size() == Batch::kRecords) {
-            Start(flight_[cur]);
-            written = Finish(flight_[1 - cur]);
-            cur = 1 - cur;
+        if (in.Done()) {
+            break;
         }
+        // The block is used up: it is converted while the next is read into
+        // the other batch's, whose rows are written out first.
+        Start(batches_[cur]);
+        written = Finish(batches_[1 - cur]);
+        if (!written) {
+            break;
+        }
+        cur = 1 - cur;
+        in.Refill(batches_[cur].block);
     }
     if (written) {
-        Start(flight_[cur]);
-        written = Finish(flight_[1 - cur]) && Finish(flight_[cur]);
+        Start(batches_[cur]);
+        written = Finish(batches_[1 - cur]) && Finish(batches_[cur]);
     }
-    Join(flight_[0]);  // a batch still running after a failed write
-    Join(flight_[1]);
+    pool_->Wait(batches_[0].job);  // a batch still running after a failed write
+    pool_->Wait(batches_[1].job);
     if (written && in.Unterminated()) {
-        Bad(number, record,
-            {"uvozovky otevřené na tomto řádku se do konce souboru neuzavřely", kNone});
+        if (!record.empty() && record.back() == '\r') {
+            record.remove_suffix(1);
+        }
+        Bad(number, record, "uvozovky otevřené na tomto řádku se do konce souboru neuzavřely",
+            kNoColumn);
     }
     if (!in.error().empty()) {
         readError = in.error();

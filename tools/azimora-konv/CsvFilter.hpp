@@ -7,13 +7,10 @@
 
 #include "tools/azimora-konv/Datum.hpp"
 #include "tools/azimora-konv/Encoding.hpp"
+#include "tools/azimora-konv/Record.hpp"
 #include "tools/azimora-konv/Text.hpp"
 
 namespace vexal::konv {
-
-// What a line holds: latitude and longitude (degrees), or S-JTSK Y and X
-// (metres; EPSG:5514's negative easting and northing also).
-enum class Input { LatLon, Jtsk };
 
 struct CsvOptions {
     Input input = Input::LatLon;  // as the options say; a header may name S-JTSK columns instead
