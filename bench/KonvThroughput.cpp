@@ -5,8 +5,10 @@
 // on the machine), and the ratio of their throughputs, for WGS 84 (the
 // default) and for --bessel, on all the cores the bench may use and again on
 // two of them (the tool converts on several threads; the PROJ filter has
-// one). Then the tool's peak memory on 10^5 and on 10^6 points, which stays
-// flat as it streams. A benchmark, not a test: it asserts nothing.
+// one). Then the tool beside PROJ's own command, cs2cs EPSG:4326 EPSG:5514,
+// on the same 10^6 points, on all cores and on two. Then the tool's peak
+// memory on 10^5 and on 10^6 points, which stays flat as it streams. A
+// benchmark, not a test: it asserts nothing.
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -73,8 +75,9 @@ struct Times {
 };
 
 // Positions spread over the area in which the add-on turns the north, in
-// both countries, written as a surveyor's file would have them.
-bool WritePoints(const std::string& path, int count) {
+// both countries, written as a surveyor's file would have them, or with a
+// blank between them as cs2cs reads them.
+bool WritePoints(const std::string& path, int count, char sep = ',') {
     FILE* f = std::fopen(path.c_str(), "w");
     if (f == nullptr) {
         std::perror(path.c_str());
@@ -88,7 +91,7 @@ bool WritePoints(const std::string& path, int count) {
     for (int i = 0; i < count; ++i) {
         const double lat = 47.7 + 3.4 * next();
         const double lon = 12.0 + 10.6 * next();
-        std::fprintf(f, "%.6f,%.6f\n", lat, lon);
+        std::fprintf(f, "%.6f%c%.6f\n", lat, sep, lon);
     }
     return std::fclose(f) == 0;
 }
@@ -109,6 +112,21 @@ bool PinToTwoCores() {
     return sched_setaffinity(0, sizeof two, &two) == 0;
 }
 
+// cs2cs from PROJ's programs (Debian's proj-bin), or empty.
+std::string Cs2cs() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+        const std::string candidate = dirs.substr(at, end - at) + "/cs2cs";
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
 int Cores() {
     cpu_set_t allowed;
     return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
@@ -126,10 +144,11 @@ int main(int argc, char** argv) {
                              "/azm-konv-bench-" + std::to_string(getpid());
     const std::string points = base + ".csv", empty = base + ".empty";
 
-    const std::string big = base + ".big.csv";
+    const std::string big = base + ".big.csv", bigBlanks = base + ".big.txt";
     {
         FILE* e = std::fopen(empty.c_str(), "w");
-        if (e == nullptr || std::fclose(e) != 0 || !WritePoints(points, kPoints)) {
+        if (e == nullptr || std::fclose(e) != 0 || !WritePoints(points, kPoints) ||
+            !WritePoints(big, kPoints * 10) || !WritePoints(bigBlanks, kPoints * 10, ' ')) {
             std::perror(base.c_str());
             return 1;
         }
@@ -185,25 +204,45 @@ int main(int argc, char** argv) {
                 p.Fastest(p.empty) * 1e3, (p.Fastest(p.full) - p.Fastest(p.empty)) / kPoints * 1e9);
         }
     };
+    // The tool and cs2cs on the same 10^6 points, interleaved; cs2cs takes
+    // seconds a run, so at most three runs each.
+    const std::string cs2cs = Cs2cs();
+    const auto beside = [&](Times& konv, Times& proj) {
+        for (int r = 0; r < std::min(repetitions, 3) && !failed && !cs2cs.empty(); ++r) {
+            konv.full.push_back(TimeRun(modes[0].konv, big));
+            proj.full.push_back(TimeRun({cs2cs, "EPSG:4326", "EPSG:5514"}, bigBlanks));
+            failed = konv.full.back() < 0.0 || proj.full.back() < 0.0;
+        }
+    };
+    const auto printBeside = [&](const Times& konv, const Times& proj, int cores) {
+        std::printf(
+            "%d points, azimora-konv --csv %.0f points/s, cs2cs EPSG:4326 EPSG:5514 %.0f "
+            "points/s, fastest of %zu, %d cores: ratio %.2f\n",
+            kPoints * 10, kPoints * 10 / konv.Fastest(konv.full),
+            kPoints * 10 / proj.Fastest(proj.full), konv.full.size(), cores,
+            proj.Fastest(proj.full) / konv.Fastest(konv.full));
+    };
 
     measure(modes);
+    Times konvAll, cs2csAll, konvTwo, cs2csTwo;
+    beside(konvAll, cs2csAll);
     const int cores = Cores();
     // The WGS 84 mode again, the bench and its children on two cores.
     std::vector<Mode> two = {{"WGS 84", modes[0].konv, modes[0].proj, {}, {}}};
     const bool pinned = !failed && cores > 2 && PinToTwoCores();
     if (pinned) {
         measure(two);
+        beside(konvTwo, cs2csTwo);
     }
     // Peak memory of the tool on ten times as many points: flat, as it streams.
     long peakSmall = 0, peakBig = 0;
     if (!failed) {
-        failed = !WritePoints(big, kPoints * 10) ||
-                 TimeRun(modes[0].konv, points, &peakSmall) < 0.0 ||
+        failed = TimeRun(modes[0].konv, points, &peakSmall) < 0.0 ||
                  TimeRun(modes[0].konv, big, &peakBig) < 0.0;
     }
-    std::remove(points.c_str());
-    std::remove(empty.c_str());
-    std::remove(big.c_str());
+    for (const std::string& file : {points, empty, big, bigBlanks}) {
+        std::remove(file.c_str());
+    }
     if (failed) {
         std::fprintf(stderr, "a run failed\n");
         return 1;
@@ -212,6 +251,15 @@ int main(int argc, char** argv) {
     if (pinned) {
         std::printf("\n");
         print(two, 2);
+    }
+    std::printf("\n");
+    if (cs2cs.empty()) {
+        std::printf("cs2cs not found (Debian's proj-bin): the tool beside it not measured\n");
+    } else {
+        printBeside(konvAll, cs2csAll, cores);
+        if (pinned) {
+            printBeside(konvTwo, cs2csTwo, 2);
+        }
     }
     std::printf(
         "\nazimora-konv --csv peak memory (max RSS): %.1f MiB for %d points, %.1f MiB for %d\n",
@@ -225,5 +273,14 @@ int main(int argc, char** argv) {
                                              two[0].konvTimes.Fastest(two[0].konvTimes.full));
     }
     std::printf("\n");
+    if (!cs2cs.empty()) {
+        std::printf("ratio azimora-konv/cs2cs on %d points: %.2f on %d cores", kPoints * 10,
+                    cs2csAll.Fastest(cs2csAll.full) / konvAll.Fastest(konvAll.full), cores);
+        if (pinned) {
+            std::printf(", %.2f on 2 cores",
+                        cs2csTwo.Fastest(cs2csTwo.full) / konvTwo.Fastest(konvTwo.full));
+        }
+        std::printf("\n");
+    }
     return 0;
 }
