@@ -114,69 +114,80 @@ TEST(KonvReading, FieldsAsRfc4180QuotesThem) {
     }
 }
 
-// A record whose quoted field holds line breaks spans several lines; the
-// next record starts after it, and its line number is that of its first line.
-TEST(KonvReading, RecordsSpanTheLinesTheirQuotesHold) {
-    const std::string path = testing::TempDir() + "konv_records.csv";
-    std::ofstream(path, std::ios::binary)
-        << "bod;poznámka\nP1;\"roh\nu \"\"kostela\"\"\nvlevo\";x\nP2;5\" trubka\n\"neuzavřené;\n"
-           "P4;y\n";
-    const int fd = open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    RecordReader in(fd);
+// What the reader makes of a file's bytes: each record with the number of
+// its first line, and what it says at the end.
+struct ReadBack {
     std::vector<std::pair<unsigned long, std::string>> records;
+    char sep = 0;
+    bool unterminated = false;
+    std::string error;
+};
+
+ReadBack ReadRecords(const std::string& text) {
+    const std::string path = testing::TempDir() + "konv_records.csv";
+    std::ofstream(path, std::ios::binary) << text;
+    ReadBack back;
+    const int fd = open(path.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0);
+    RecordReader in(fd);
     std::string_view record;
     unsigned long line = 0;
     while (in.Next(record, line)) {
-        records.emplace_back(line, std::string(record));
+        back.records.emplace_back(line, std::string(record));
     }
     close(fd);
     std::remove(path.c_str());
-    EXPECT_EQ(in.dialect().sep, ';');
+    back.sep = in.dialect().sep;
+    back.unterminated = in.Unterminated();
+    back.error = in.error();
+    return back;
+}
+
+// A record whose quoted field holds line breaks spans several lines; the
+// next record starts after it, and its line number is that of its first line.
+TEST(KonvReading, RecordsSpanTheLinesTheirQuotesHold) {
+    const ReadBack back = ReadRecords(
+        "bod;poznámka\nP1;\"roh\nu \"\"kostela\"\"\nvlevo\";x\nP2;5\" trubka\n\"neuzavřené;\n"
+        "P4;y\n");
+    EXPECT_EQ(back.sep, ';');
     const std::vector<std::pair<unsigned long, std::string>> expected = {
         {1, "bod;poznámka"},
         {2, "P1;\"roh\nu \"\"kostela\"\"\nvlevo\";x"},
         {5, "P2;5\" trubka"},
         {6, "\"neuzavřené;\nP4;y"},  // the quote never closes: the rest is one record
     };
-    EXPECT_EQ(records, expected);
-    EXPECT_TRUE(in.Unterminated());
-    EXPECT_TRUE(in.error().empty());
+    EXPECT_EQ(back.records, expected);
+    EXPECT_TRUE(back.unterminated);
+    EXPECT_TRUE(back.error.empty());
 }
 
-// The reader hands out records from blocks of about 1 MiB: a record that
-// the block's end cuts, a quoted one over several lines among them, comes
-// whole from the next block with its own line number.
+// The reader hands out records from blocks of 1 MiB: a record that a
+// block's end cuts, a quoted one over two lines at each of the first two
+// ends, comes whole from the next block with its own line number.
 TEST(KonvReading, RecordsCutByTheBlocksEndComeWhole) {
-    const std::string path = testing::TempDir() + "konv_blocks.csv";
     std::string text = "bod;poznámka\n";
     std::vector<std::pair<unsigned long, std::string>> expected = {{1, "bod;poznámka"}};
     unsigned long line = 2;
+    std::size_t boundary = 1u << 20;
     for (int i = 0; text.size() < (3u << 20); ++i) {
         std::string record = "P" + std::to_string(i) + ";";
-        // Every 997th a quoted note over two lines, so that some straddle a block's end.
-        record +=
-            i % 997 == 0 ? "\"roh\nvlevo\"" : std::string(static_cast<std::size_t>(i % 50), 'x');
+        const bool across = text.size() + 60 > boundary;
+        if (across) {
+            // Starts at most 60 bytes before the block's end and is longer.
+            record += "\"" + std::string(40, 'x') + "\n" + std::string(40, 'y') + "\"";
+            boundary += 1u << 20;
+        } else {
+            record += std::string(static_cast<std::size_t>(i % 50), 'x');
+        }
         text += record + "\n";
         expected.emplace_back(line, record);
-        line += i % 997 == 0 ? 2 : 1;
+        line += across ? 2 : 1;
     }
-    std::ofstream(path, std::ios::binary) << text;
-    const int fd = open(path.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    RecordReader in(fd);
-    std::vector<std::pair<unsigned long, std::string>> records;
-    std::string_view record;
-    unsigned long first = 0;
-    while (in.Next(record, first)) {
-        records.emplace_back(first, std::string(record));
-    }
-    close(fd);
-    std::remove(path.c_str());
-    EXPECT_TRUE(records == expected);  // megabytes: not printed
-    ASSERT_EQ(records.size(), expected.size());
-    EXPECT_FALSE(in.Unterminated());
-    EXPECT_TRUE(in.error().empty());
+    const ReadBack back = ReadRecords(text);
+    EXPECT_TRUE(back.records == expected);  // megabytes: not printed
+    ASSERT_EQ(back.records.size(), expected.size());
+    EXPECT_FALSE(back.unterminated);
+    EXPECT_TRUE(back.error.empty());
 }
 
 // One record converted by itself, as the filter's threads convert each:
