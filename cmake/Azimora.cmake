@@ -1,16 +1,19 @@
 # Options every target of the add-on itself carries (what would ship): C++17,
-# warnings, no fused multiply-adds so that the geodesy gives the same doubles
-# on every machine, and hidden symbols so that the module exports only what the
-# host looks up.
+# warnings as errors in every build, as the platform maker's template builds
+# the add-on (its tools' CMakeCommon.cmake), no fused multiply-adds so that the
+# geodesy gives the same doubles on every machine, and hidden symbols so that
+# the module exports only what the host looks up. Of the template's
+# suppressions only what the kit's headers need where they are not system
+# headers (MSVC's C4499) applies: elsewhere the kit's folders are included as
+# system headers, and the add-on's own code is held to all the warnings.
 add_library(azm_addon_options INTERFACE)
 target_compile_features(azm_addon_options INTERFACE cxx_std_17)
 if(MSVC)
-  # The real build on Windows (the tools add /W4 /WX to the add-on target):
-  # the sources and their Czech literals are UTF-8.
-  target_compile_options(azm_addon_options INTERFACE /W4 /utf-8)
+  # The sources and their Czech literals are UTF-8.
+  target_compile_options(azm_addon_options INTERFACE /W4 /WX /wd4499 /utf-8)
 else()
   target_compile_options(azm_addon_options INTERFACE
-    -Wall -Wextra -ffp-contract=off -fvisibility=hidden -fvisibility-inlines-hidden)
+    -Wall -Wextra -Werror -ffp-contract=off -fvisibility=hidden -fvisibility-inlines-hidden)
 endif()
 target_include_directories(azm_addon_options INTERFACE "${PROJECT_SOURCE_DIR}")
 
