@@ -169,16 +169,14 @@ TEST(KonvCli, UsageErrorsGiveTheirReasonAndAOneLineHint) {
         {{"--jtsk", "742798.75"}, "čekám dvě čísla, souřadnice S-JTSK Y a X v metrech."},
         {{"abc", "14.4214"}, "zeměpisná šířka „abc“ není číslo ve stupních."},
         {{"50.0875", "14.4214x"}, "zeměpisná délka „14.4214x“ není číslo ve stupních."},
-        {{"50,0875", "14.4214"},
-         "zeměpisná šířka „50,0875“ není číslo ve stupních (použijte desetinnou tečku, např. "
-         "50.0875)."},
+        {{"50,08,75", "14.4214"}, "zeměpisná šířka „50,08,75“ není číslo ve stupních."},
+        {{"50°05′15″ v. d.", "14.4214"},
+         "zeměpisná šířka „50°05′15″ v. d.“ není číslo ve stupních."},
         {{"nan", "14"}, "zeměpisná šířka „nan“ není konečné číslo."},
         {{"50", "inf"}, "zeměpisná délka „inf“ není konečné číslo."},
         {{"95", "14"}, "zeměpisná šířka „95“ leží mimo −90 až 90°."},
         {{"50", "-180.5"}, "zeměpisná délka „-180.5“ leží mimo −180 až 180°."},
-        {{"--jtsk", "742798,75", "1043010.48"},
-         "souřadnice Y „742798,75“ není číslo v metrech (použijte desetinnou tečku, např. "
-         "742798.75)."},
+        {{"--jtsk", "742.798,75", "1043010.48"}, "souřadnice Y „742.798,75“ není číslo v metrech."},
         {{"--jtsk", "742798.75", "-1043010.48"},
          "Y a X musí být obě kladné (S-JTSK, jak je píše zaměření) nebo obě záporné (východ a "
          "sever EPSG:5514)."},

@@ -12,6 +12,7 @@
 #include "geodesy/LocaleFree.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "tools/azimora-konv/Area.hpp"
+#include "tools/azimora-konv/HumanInput.hpp"
 #include "tools/azimora-konv/Streams.hpp"
 
 namespace vexal::konv {
@@ -119,16 +120,14 @@ Exit Refuse(const std::string& why) {
     return kUsage;
 }
 
-// A number argument, or the reason why not. `example` shows the decimal
-// point when the argument has a comma instead.
-std::optional<double> Argument(const char* text, const char* what, const char* unit,
-                               const char* example, std::string& why) {
-    const std::optional<double> value = ParseNumber(text);
+// A number argument, or the reason why not: `parse` reads it as the tool
+// prints it.
+template <typename Parse>
+std::optional<double> Argument(const char* text, const char* what, const char* unit, Parse parse,
+                               std::string& why) {
+    const std::optional<double> value = parse(text);
     if (!value) {
-        const bool comma = std::string_view(text).find(',') != std::string_view::npos;
-        why = std::string(what) + " „" + text + "“ není číslo " + unit +
-              (comma ? std::string(" (použijte desetinnou tečku, např. ") + example + ")" : "") +
-              ".";
+        why = std::string(what) + " „" + text + "“ není číslo " + unit + ".";
         return std::nullopt;
     }
     if (!std::isfinite(*value)) {
@@ -138,17 +137,29 @@ std::optional<double> Argument(const char* text, const char* what, const char* u
     return value;
 }
 
+std::optional<double> ReadLatitude(const char* text) {
+    return ParseDegrees(text, Axis::Latitude);
+}
+
+std::optional<double> ReadLongitude(const char* text) {
+    return ParseDegrees(text, Axis::Longitude);
+}
+
+std::optional<double> ReadMetres(const char* text) {
+    return ParseMetres(text);
+}
+
 }  // namespace
 
 Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText) {
     std::string why;
     const std::optional<double> lat =
-        Argument(latText, "zeměpisná šířka", "ve stupních", "50.0875", why);
+        Argument(latText, "zeměpisná šířka", "ve stupních", ReadLatitude, why);
     if (!lat) {
         return Refuse(why);
     }
     const std::optional<double> lon =
-        Argument(lonText, "zeměpisná délka", "ve stupních", "14.4214", why);
+        Argument(lonText, "zeměpisná délka", "ve stupních", ReadLongitude, why);
     if (!lon) {
         return Refuse(why);
     }
@@ -179,11 +190,11 @@ Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText) {
 
 Exit JtskForPerson(Datum& datum, const char* yText, const char* xText) {
     std::string why;
-    const std::optional<double> y = Argument(yText, "souřadnice Y", "v metrech", "742798.75", why);
+    const std::optional<double> y = Argument(yText, "souřadnice Y", "v metrech", ReadMetres, why);
     if (!y) {
         return Refuse(why);
     }
-    const std::optional<double> x = Argument(xText, "souřadnice X", "v metrech", "1043010.48", why);
+    const std::optional<double> x = Argument(xText, "souřadnice X", "v metrech", ReadMetres, why);
     if (!x) {
         return Refuse(why);
     }
