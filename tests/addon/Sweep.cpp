@@ -46,6 +46,7 @@ using namespace azm::palette;
 
 constexpr double kPragueLat = 50.0875;
 constexpr double kPragueLon = 14.4214;
+// PROJ's meridian convergence at Praha, rounded (tests/geodesy/KrovakTest.cpp).
 constexpr double kPragueConv = 7.8331;
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kTol = 1e-9;

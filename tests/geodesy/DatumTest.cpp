@@ -50,6 +50,7 @@ TEST(KrovakInverseEN, ReturnsTheProjectedPosition) {
 TEST(KrovakInverseEN, ReferencePoint) {
     double lat = 0.0, lon = 0.0;
     vexal::KrovakInverseEN(-568990.995, -1050538.631, lat, lon);
+    // EPSG Guidance Note 7-2's Krovak example the other way (see KrovakTest):
     // 50°12′32.442″ N, 16°50′59.179″ E; a millimetre is about 1e-8°.
     EXPECT_NEAR(lat, 50.20901166666667, 2e-8);
     EXPECT_NEAR(lon, 16.849771944444445, 2e-8);

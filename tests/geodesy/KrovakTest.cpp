@@ -11,14 +11,20 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kLambda0Deg = 24.833333333333332;
 
+// The worked example of EPSG Guidance Note 7-2 for the Krovak projection
+// (method 9819): 50°12′32.442″ N, 16°50′59.179″ E on the Bessel ellipsoid is
+// X = 1 050 538.631 m, Y = 568 990.995 m, which EPSG:5514 gives as easting
+// −Y, northing −X. PROJ's krovak with EPSG:5514's parameters and no datum
+// shift gives −568990.9954, −1050538.6308.
 TEST(KrovakEN, ReferencePointToTheMillimetre) {
-    // 50°12′32.442″ N, 16°50′59.179″ E.
     double e = 0.0, n = 0.0;
     vexal::KrovakEN(50.20901166666667, 16.849771944444445, e, n);
     EXPECT_NEAR(e, -568990.995, 0.0005);
     EXPECT_NEAR(n, -1050538.631, 0.0005);
 }
 
+// At the projection centre (49°30′ N on the cone's axis) PROJ's krovak with
+// EPSG:5514's parameters and no datum shift gives northing −1159048.1595.
 TEST(KrovakEN, ProjectionCentre) {
     double e = 1.0, n = 0.0;
     vexal::KrovakEN(49.5, kLambda0Deg, e, n);
@@ -71,8 +77,10 @@ struct ConvergenceCase {
     double lat, lon, convergence;
 };
 
-// Rounded to four decimals, so the expected doubles are the nearest doubles
-// to these decimals and compare exactly.
+// PROJ's meridian convergence (proj -V, krovak with EPSG:5514's parameters
+// and no datum shift) at each point, its sign turned, rounded to four
+// decimals, so the expected doubles are the nearest doubles to these decimals
+// and compare exactly; e.g. −7.83310340 at Praha.
 TEST(GridConvergence, Table) {
     const ConvergenceCase cases[] = {
         {50.0875, 14.4214, 7.8331}, {49.1951, 16.6068, 6.1695}, {48.1486, 17.1077, 5.7877},

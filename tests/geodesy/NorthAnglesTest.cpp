@@ -88,6 +88,7 @@ TEST(NorthConversions, ANorthOutsideAFullTurnStillTurns) {
     }
 }
 
+// The convergences are PROJ's, as in KrovakTest's table.
 TEST(ConvAt, AreaTestComesFirst) {
     EXPECT_EQ(azm::ConvAt(50.0875, 14.4214), 7.8331);
     // GridConvergence alone accepts this corner (10.4004), the area does not.

@@ -142,6 +142,7 @@ TEST(Georeference, OriginFromSurveyReturnsTheStart) {
 // a kilometre of grid easting or northing, taken back to the ellipsoid and
 // measured there with the radii of curvature at its middle.
 TEST(Georeference, GridScaleIsTheRatioOfDistances) {
+    // Bessel 1841 (EPSG:7004): semi-major axis and inverse flattening.
     const double a = 6377397.155, f = 1.0 / 299.1528128, e2 = f * (2.0 - f);
     const double step = 1000.0;
     for (const azm::GridYX at : {azm::GridYX{742000.0, 1043000.0}, azm::GridYX{260000.0, 1240000.0},

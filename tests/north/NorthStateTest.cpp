@@ -22,7 +22,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kTol = 1e-9;
 
-// Prague, where the convergence is 7.8331°.
+// Prague, where the convergence is 7.8331° (PROJ's meridian convergence there,
+// rounded; tests/geodesy/KrovakTest.cpp).
 constexpr double kLat = 50.0875;
 constexpr double kLon = 14.4214;
 
