@@ -1,7 +1,9 @@
-// Feeds arbitrary text to the north record reader. Besides crashes it checks
-// that a record that was read writes a text that reads back and writes the
-// same text again, that a rejected text leaves the target alone, and that the
-// decisions on a state read from any record give a usable north.
+// Feeds arbitrary text to both versions of the north record reader. Besides
+// crashes it checks that a record that was read writes a text that reads back
+// and writes the same text again, that a rejected text leaves the target
+// alone, that the decisions on a state read from any record give a usable
+// north, and that following a record and writing the next one keep it
+// readable.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,10 +39,35 @@ void CheckStep(const azm::Step& step) {
     Check(std::isfinite(step.state.convergence) && std::isfinite(step.state.cartoNorth));
 }
 
+// The second version: the same round trip, and what is built on a record.
+void CheckRecord(const std::string& text) {
+    const azm::Record sentinel{{{true, -123.5, 456.25}, 7.0}, {}};
+    azm::Record rec = sentinel;
+    if (!azm::DeserializeRecord(text, rec)) {
+        Check(SameState(rec.last.state, sentinel.last.state) && rec.earlier.empty());
+        return;
+    }
+    Check(rec.earlier.size() <= azm::kEarlierKept);
+    const std::string first = azm::SerializeRecord(rec);
+    azm::Record again;
+    Check(azm::DeserializeRecord(first, again));
+    Check(azm::SerializeRecord(again) == first);
+    for (const double north : {rec.last.north, 90.0, std::nan("")}) {
+        const azm::Followed f = azm::Follow(rec, north);
+        Check(f.fit != azm::Fit::Unexplained || SameState(f.state, azm::State{}));
+        CheckStep(azm::Toggle(f.state, north, 50.0875, 14.4214));
+    }
+    const azm::Record next = azm::Next(&rec, rec.last, {azm::State{}, 90.0});
+    azm::Record read;
+    Check(azm::DeserializeRecord(azm::SerializeRecord(next), read));
+    Check(read.earlier.size() <= azm::kEarlierKept);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    CheckRecord(text);
     const azm::State sentinel{true, -123.5, 456.25};
     azm::State st = sentinel;
     if (!azm::Deserialize(text, st)) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "geodesy/LocaleFree.hpp"
+#include "geodesy/NorthAngles.hpp"
 
 namespace azm {
 namespace {
@@ -75,6 +76,19 @@ class Scanner {
             value = -value;
         }
         return true;
+    }
+
+    // A count of at most `most`, as %d reads it; false for a sign, no digit
+    // or a larger value, however many digits it has.
+    bool Count(std::size_t most, std::size_t& count) {
+        SkipSpace();
+        const char* digits = p_;
+        count = 0;
+        while (p_ != end_ && IsDigit(*p_)) {
+            count = std::min(count * 10 + static_cast<std::size_t>(*p_ - '0'), most + 1);
+            ++p_;
+        }
+        return p_ != digits && count <= most;
     }
 
   private:
@@ -243,44 +257,160 @@ class Scanner {
     const char* end_;
 };
 
-}  // namespace
+// A real that must be finite; the record is rejected otherwise.
+bool FiniteReal(Scanner& in, double& value) {
+    bool finite = false;
+    return in.Real(value, finite) && finite;
+}
 
-std::string Serialize(const State& st) {
-    std::string text = "AZM2 ";
+// " <flag> <convergence> <cartoNorth>", shared by both versions.
+void AppendState(std::string& text, const State& st) {
+    text += ' ';
     text += st.trueNorthOn ? '1' : '0';
     text += ' ';
     text += vexal::FormatFixed(st.convergence, kDecimals);
     text += ' ';
     text += vexal::FormatFixed(st.cartoNorth, kDecimals);
+}
+
+bool ReadState(Scanner& in, State& st) {
+    bool flag = false;
+    double conv = 0.0;
+    double carto = 0.0;
+    if (!in.Flag(flag) || !FiniteReal(in, conv) || !FiniteReal(in, carto)) {
+        return false;
+    }
+    st = State{flag, conv, carto};
+    return true;
+}
+
+bool SameState(const State& a, const State& b) {
+    return a.trueNorthOn == b.trueNorthOn && a.convergence == b.convergence &&
+           a.cartoNorth == b.cartoNorth;
+}
+
+bool SameWritten(const Written& a, const Written& b) {
+    return SameState(a.state, b.state) && a.north == b.north;
+}
+
+// The tolerance of a north read back from the host against the one recorded:
+// the record keeps ten decimals, the host radians.
+constexpr double kSameNorthDeg = 1e-6;
+
+bool SameNorth(double a, double b) {
+    return std::fabs(std::remainder(a - b, 360.0)) <= kSameNorthDeg;
+}
+
+}  // namespace
+
+std::string Serialize(const State& st) {
+    std::string text = "AZM2";
+    AppendState(text, st);
     return text;
 }
 
 bool Deserialize(const std::string& text, State& st) {
     Scanner in(text);
-    bool flag = false;
-    double conv = 0.0;
-    double carto = 0.0;
-    bool convFinite = false;
-    bool cartoFinite = false;
-    if (!in.Literal("AZM2")) {
+    State read;
+    if (!in.Literal("AZM2") || !ReadState(in, read)) {
         return false;
     }
-    in.SkipSpace();
-    if (!in.Flag(flag)) {
-        return false;
-    }
-    in.SkipSpace();
-    if (!in.Real(conv, convFinite) || !convFinite) {
-        return false;
-    }
-    in.SkipSpace();
-    if (!in.Real(carto, cartoFinite) || !cartoFinite) {
-        return false;
-    }
-    st.trueNorthOn = flag;
-    st.convergence = conv;
-    st.cartoNorth = carto;
+    st = read;
     return true;
+}
+
+std::string SerializeRecord(const Record& rec) {
+    const std::size_t earlier = std::min(rec.earlier.size(), kEarlierKept);
+    std::string text = "AZM3 " + std::to_string(1 + earlier);
+    auto append = [&text](const Written& w) {
+        AppendState(text, w.state);
+        text += ' ';
+        text += vexal::FormatFixed(w.north, kDecimals);
+    };
+    append(rec.last);
+    for (std::size_t i = 0; i < earlier; ++i) {
+        append(rec.earlier[i]);
+    }
+    return text;
+}
+
+bool DeserializeRecord(const std::string& text, Record& rec) {
+    Scanner in(text);
+    std::size_t count = 0;
+    if (!in.Literal("AZM3") || !in.Count(1 + kEarlierKept, count) || count == 0) {
+        return false;
+    }
+    Record read;
+    for (std::size_t i = 0; i < count; ++i) {
+        Written w;
+        if (!ReadState(in, w.state) || !FiniteReal(in, w.north)) {
+            return false;
+        }
+        if (i == 0) {
+            read.last = w;
+        } else {
+            read.earlier.push_back(w);
+        }
+    }
+    rec = std::move(read);
+    return true;
+}
+
+Record FromFirstVersion(const State& st) {
+    Record rec;
+    rec.last.state = st;
+    rec.last.north = st.trueNorthOn ? vexal::TrueNorthDeg(st.cartoNorth, st.convergence)
+                                    : vexal::NormDeg(st.cartoNorth);
+    return rec;
+}
+
+Followed Follow(const Record& rec, double north) {
+    Followed out;
+    if (!std::isfinite(north)) {
+        return out;
+    }
+    if (SameNorth(north, rec.last.north)) {
+        out.fit = Fit::Written;
+        out.state = rec.last.state;
+        return out;
+    }
+    const Written* found = nullptr;
+    for (const Written& w : rec.earlier) {
+        if (!SameNorth(north, w.north)) {
+            continue;
+        }
+        if (found != nullptr && !SameState(found->state, w.state)) {
+            return out;  // two answers: none is taken
+        }
+        found = &w;
+    }
+    if (found != nullptr) {
+        out.fit = Fit::Undone;
+        out.state = found->state;
+    }
+    return out;
+}
+
+Record Next(const Record* old, const Written& before, const Written& now) {
+    Record rec;
+    rec.last = now;
+    auto keep = [&rec](const Written& w) {
+        if (rec.earlier.size() == kEarlierKept) {
+            return;
+        }
+        const Written& previous = rec.earlier.empty() ? rec.last : rec.earlier.back();
+        if (!SameWritten(previous, w)) {
+            rec.earlier.push_back(w);
+        }
+    };
+    keep(before);
+    if (old != nullptr) {
+        keep(old->last);
+        for (const Written& w : old->earlier) {
+            keep(w);
+        }
+    }
+    return rec;
 }
 
 }  // namespace azm

@@ -1,13 +1,23 @@
-// The text record in which the north state is stored in the project:
-// "AZM2 <flag> <convergence> <cartoNorth>", the flag 1 or 0 and the two angles
-// in degrees with exactly ten decimals and a decimal point, e.g.
-// "AZM2 1 7.8331000000 90.0000000000".
+// The text records in which the north state is stored in the project.
 //
-// Neither function depends on the process's locale: a record written under a
+// The first version (data version 1): "AZM2 <flag> <convergence>
+// <cartoNorth>", the flag 1 or 0 and the two angles in degrees with exactly
+// ten decimals and a decimal point, e.g. "AZM2 1 7.8331000000 90.0000000000".
+// It was stored only while true north was on.
+//
+// The second (data version 2) also says which project north each state was
+// written for, so that a north that Archicad's Undo or its Location dialog
+// changed underneath is recognised: "AZM3 <count>" followed by count groups
+// "<flag> <convergence> <cartoNorth> <north>", the state written last first,
+// then the ones written before it, newest first. It is stored in both modes.
+//
+// No function here depends on the process's locale: a record written under a
 // Czech locale (decimal comma) reads on any machine.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "north/NorthState.hpp"
 
@@ -44,5 +54,97 @@ std::string Serialize(const State& st);
  *   too large for a double).
  **********************************************************************/
 bool Deserialize(const std::string& text, State& st);
+
+/// A state with the project north (degrees, in [0, 360)) it was written for.
+struct Written {
+    State state;
+    double north = 90.0;
+};
+
+/// The second record: what the add-on wrote last, and before it.
+struct Record {
+    Written last;
+    /// Newest first, at most kEarlierKept.
+    std::vector<Written> earlier;
+};
+
+/// How many earlier states a record keeps: enough to follow a few steps of
+/// Undo and Redo, few enough that a record stays a line.
+constexpr std::size_t kEarlierKept = 4;
+
+/**
+ * Writes a record as its text.
+ *
+ * @param[in] rec the record; entries of `earlier` beyond kEarlierKept are
+ *   left out.
+ * @return "AZM3 <count>" and, for each entry, " %d %.10f %.10f %.10f" as
+ *   printf formats it in the "C" locale; never cut.
+ **********************************************************************/
+std::string SerializeRecord(const Record& rec);
+
+/**
+ * Reads a record text with the rules of Deserialize: the magic "AZM3", a
+ * count from 1 to 1 + kEarlierKept, then that many groups of a flag and three
+ * reals.
+ *
+ * @param[in] text the record text.
+ * @param[out] rec filled only on success.
+ * @return false, leaving rec untouched, when the magic differs, the count is
+ *   out of range, a field is missing or does not parse, or a real is NaN or
+ *   infinite.
+ **********************************************************************/
+bool DeserializeRecord(const std::string& text, Record& rec);
+
+/**
+ * A first-version record as the second version reads it: the state, written
+ * for the north it implies (a first-version record was stored only while
+ * true north was on, after the north NormDeg(cartoNorth − convergence) had
+ * been written), with nothing before it.
+ *
+ * @param[in] st a state read by Deserialize.
+ **********************************************************************/
+Record FromFirstVersion(const State& st);
+
+/// How the project's north stands to its record.
+enum class Fit {
+    /// The north the record's last state was written for.
+    Written,
+    /// The north of one earlier state: the add-on's own change was undone.
+    Undone,
+    /// A north no state of the record was written for, or several different
+    /// ones were: changed outside the add-on.
+    Unexplained
+};
+
+/// The state that a record gives for the project's north.
+struct Followed {
+    Fit fit = Fit::Unexplained;
+    /// The state to go by; the default state when Unexplained.
+    State state;
+};
+
+/**
+ * Which of a record's states the project's north is in.
+ *
+ * @param[in] rec the record.
+ * @param[in] north the project's north (degrees).
+ * @return Written when north is, within 1e-6°, the last state's north;
+ *   else Undone with the earlier state written for it when all earlier states
+ *   written for that north are the same; else Unexplained. A non-finite north
+ *   is Unexplained.
+ **********************************************************************/
+Followed Follow(const Record& rec, double north);
+
+/**
+ * The record that a change writes.
+ *
+ * @param[in] old the record the project held, or nullptr.
+ * @param[in] before the state the change started from, with the north then.
+ * @param[in] now the state written, with the north it leaves.
+ * @return now as the last state; before, then old's states newest first, as
+ *   the earlier ones, each at most once (a repeat of the entry just before it
+ *   is dropped) and at most kEarlierKept.
+ **********************************************************************/
+Record Next(const Record* old, const Written& before, const Written& now);
 
 }  // namespace azm

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "geodesy/NorthAngles.hpp"
 #include "tests/geodesy/CzechLocale.hpp"
 
 namespace {
@@ -195,6 +196,183 @@ TEST_F(RecordsUnderCzechLocale, KeepTheDecimalPoint) {
     EXPECT_EQ(azm::Serialize({true, 7.8331, 90.0}), "AZM2 1 7.8331000000 90.0000000000");
     EXPECT_EQ(azm::Serialize({true, -1234.5, 0.25}), "AZM2 1 -1234.5000000000 0.2500000000");
     ExpectReadCases();
+}
+
+// The second record. Its angles are literal values of the format, not
+// results: the reader is judged against the text it was given.
+using azm::Fit;
+using azm::Record;
+using azm::Written;
+
+const State kOn{true, 5.58, 90.0};
+const State kOff{false, 0.0, 90.0};
+
+void ExpectSameWritten(const Written& got, const Written& want) {
+    ExpectSameState(got.state, want.state);
+    EXPECT_TRUE(SameBits(got.north, want.north)) << got.north << " != " << want.north;
+}
+
+void ExpectSameRecord(const Record& got, const Record& want) {
+    ExpectSameWritten(got.last, want.last);
+    ASSERT_EQ(got.earlier.size(), want.earlier.size());
+    for (std::size_t i = 0; i < want.earlier.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectSameWritten(got.earlier[i], want.earlier[i]);
+    }
+}
+
+const Record kSentinelRecord{{kSentinel, 12.5}, {{kSentinel, 13.5}}};
+
+struct RecordReadCase {
+    const char* name;
+    std::string text;
+    bool ok;
+    Record want;  // when ok
+};
+
+const RecordReadCase kRecordReadCases[] = {
+    {"last only", "AZM3 1 1 5.58 90 84.42", true, {{kOn, 84.42}, {}}},
+    {"with one before", "AZM3 2 1 5.58 90 84.42 0 0 90 90", true, {{kOn, 84.42}, {{kOff, 90.0}}}},
+    {"as many as kept",
+     "AZM3 5 0 0 1 1 0 0 2 2 0 0 3 3 0 0 4 4 0 0 5 5",
+     true,
+     {{{false, 0.0, 1.0}, 1.0},
+      {{{false, 0.0, 2.0}, 2.0},
+       {{false, 0.0, 3.0}, 3.0},
+       {{false, 0.0, 4.0}, 4.0},
+       {{false, 0.0, 5.0}, 5.0}}}},
+    {"text behind", "AZM3 1 1 5.58 90 84.42 and more", true, {{kOn, 84.42}, {}}},
+    {"NUL after the record", "AZM3 1 1 5.58 90 84.42\0 junk"s, true, {{kOn, 84.42}, {}}},
+    {"count beyond what is kept",
+     "AZM3 6 0 0 1 1 0 0 2 2 0 0 3 3 0 0 4 4 0 0 5 5 0 0 6 6",
+     false,
+     {}},
+    {"count zero", "AZM3 0", false, {}},
+    {"count with a sign", "AZM3 +1 1 5.58 90 84.42", false, {}},
+    {"count of many digits", "AZM3 " + std::string(40, '9') + " 1 5.58 90 84.42", false, {}},
+    {"fewer groups than counted", "AZM3 2 1 5.58 90 84.42", false, {}},
+    {"north missing", "AZM3 1 1 5.58 90", false, {}},
+    {"north not finite", "AZM3 1 1 5.58 90 inf", false, {}},
+    {"earlier north NaN", "AZM3 2 1 5.58 90 84.42 0 0 90 nan", false, {}},
+    {"first-version text", "AZM2 1 5.58 90", false, {}},
+    {"empty", "", false, {}},
+};
+
+TEST(DeserializeRecord, ReadsCountedGroups) {
+    for (const RecordReadCase& c : kRecordReadCases) {
+        SCOPED_TRACE(c.name);
+        Record rec = kSentinelRecord;
+        ASSERT_EQ(azm::DeserializeRecord(c.text, rec), c.ok);
+        ExpectSameRecord(rec, c.ok ? c.want : kSentinelRecord);
+    }
+}
+
+TEST(SerializeRecord, WritesTenDecimalsAndLeavesOutWhatIsNotKept) {
+    EXPECT_EQ(azm::SerializeRecord({{kOn, 84.42}, {{kOff, 90.0}}}),
+              "AZM3 2 1 5.5800000000 90.0000000000 84.4200000000 0 0.0000000000 90.0000000000 "
+              "90.0000000000");
+    Record many{{kOff, 1.0}, {}};
+    for (int i = 2; i <= 7; ++i) {
+        many.earlier.push_back({kOff, double(i)});
+    }
+    const std::string text = azm::SerializeRecord(many);
+    EXPECT_EQ(text.substr(0, 7), "AZM3 5 ");
+    Record back;
+    ASSERT_TRUE(azm::DeserializeRecord(text, back));
+    ASSERT_EQ(back.earlier.size(), azm::kEarlierKept);
+    EXPECT_EQ(back.earlier.back().north, 5.0);
+}
+
+TEST(SerializeRecord, SurvivesARoundTripWithAbsurdValues) {
+    const Record rec{{{true, -1.7976931348623157e308, 1e300}, 359.9999999999},
+                     {{{false, 0x1p-1074, -0.0}, 1e20}}};
+    Record back;
+    ASSERT_TRUE(azm::DeserializeRecord(azm::SerializeRecord(rec), back));
+    EXPECT_EQ(azm::SerializeRecord(back), azm::SerializeRecord(rec));
+    EXPECT_EQ(back.last.state.convergence, rec.last.state.convergence);
+}
+
+TEST(FromFirstVersion, WrittenForTheNorthItsStateImplies) {
+    // A first-version record held true north on; its north is carto − convergence.
+    ExpectSameWritten(azm::FromFirstVersion(kOn).last, {kOn, vexal::TrueNorthDeg(90.0, 5.58)});
+    ExpectSameWritten(azm::FromFirstVersion({true, 5.0, 2.0}).last, {{true, 5.0, 2.0}, 357.0});
+    ExpectSameWritten(azm::FromFirstVersion({false, 0.0, 450.0}).last, {{false, 0.0, 450.0}, 90.0});
+    EXPECT_TRUE(azm::FromFirstVersion(kOn).earlier.empty());
+}
+
+TEST(Follow, FindsTheStateTheNorthWasWrittenFor) {
+    const State carto100{false, 0.0, 100.0};
+    // Toggled on from 90°, then a different state written for 90° as well.
+    const Record twoFor90{{kOn, 84.42},
+                          {{kOff, 90.0}, {carto100, 100.0}, {{true, 1.0, 91.0}, 90.0}}};
+    struct Case {
+        const char* name;
+        Record rec;
+        double north;
+        Fit fit;
+        State state;
+    };
+    const Case cases[] = {
+        {"as written", {{kOn, 84.42}, {{kOff, 90.0}}}, 84.42, Fit::Written, kOn},
+        {"within a millionth of a degree", {{kOn, 84.42}, {}}, 84.42 + 9e-7, Fit::Written, kOn},
+        {"a full turn away", {{kOn, 84.42}, {}}, 84.42 - 360.0, Fit::Written, kOn},
+        {"across 0°", {{kOn, 359.9999999}, {}}, 0.0000001, Fit::Written, kOn},
+        {"undone", {{kOn, 84.42}, {{kOff, 90.0}}}, 90.0, Fit::Undone, kOff},
+        {"undone twice",
+         {{kOn, 94.42}, {{carto100, 100.0}, {kOff, 90.0}}},
+         90.0,
+         Fit::Undone,
+         kOff},
+        {"last wins over an earlier one", {{kOn, 90.0}, {{kOff, 90.0}}}, 90.0, Fit::Written, kOn},
+        {"one state twice",
+         {{kOn, 84.42}, {{kOff, 90.0}, {carto100, 100.0}, {kOff, 90.0}}},
+         90.0,
+         Fit::Undone,
+         kOff},
+        {"two states for one north", twoFor90, 90.0, Fit::Unexplained, State{}},
+        {"changed outside", {{kOn, 84.42}, {{kOff, 90.0}}}, 84.43, Fit::Unexplained, State{}},
+        {"north not finite", {{kOn, 84.42}, {}}, NAN, Fit::Unexplained, State{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const azm::Followed f = azm::Follow(c.rec, c.north);
+        EXPECT_EQ(f.fit, c.fit);
+        ExpectSameState(f.state, c.state);
+    }
+}
+
+TEST(Next, KeepsWhatCameBeforeNewestFirst) {
+    const Written off90{kOff, 90.0};
+    const Written on{kOn, 84.42};
+    const Written carto100{{false, 0.0, 100.0}, 100.0};
+    const Record old{on, {off90}};
+    struct Case {
+        const char* name;
+        const Record* old;
+        Written before;
+        Written now;
+        Record want;
+    };
+    Record full{carto100, {}};
+    for (int i = 1; i <= 4; ++i) {
+        full.earlier.push_back({{false, 0.0, double(i)}, double(i)});
+    }
+    const Case cases[] = {
+        {"first record", nullptr, off90, on, {on, {off90}}},
+        // The record fitted: the state started from is its last one.
+        {"on from a fitting record", &old, on, off90, {off90, {on, off90}}},
+        // An undone change: the state followed, then the undone one.
+        {"after an undo", &old, off90, carto100, {carto100, {off90, on, off90}}},
+        {"at most kept",
+         &full,
+         carto100,
+         off90,
+         {off90, {carto100, full.earlier[0], full.earlier[1], full.earlier[2]}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameRecord(azm::Next(c.old, c.before, c.now), c.want);
+    }
 }
 
 }  // namespace
