@@ -27,7 +27,6 @@ constexpr double kSameAngleDeg = 1e-9;
 
 const std::string kNorthUnchanged = azm::Said("sever zůstal beze změny");
 const std::string kChangeNorth = "změnit sever";
-const std::string kNorthUnreadable = azm::Said("Sever projektu se nepodařilo přečíst.");
 
 bool SameAngle(double a, double b) {
     return std::fabs(vexal::NormDeg(a) - vexal::NormDeg(b)) <= kSameAngleDeg;
@@ -67,8 +66,9 @@ std::string Held(const NorthWrite& written) {
 // truthfully what the project holds if even that fails. The old record goes
 // back too: a store that could not be confirmed may have taken.
 void UndoUnstoredNorth(double previousNorth, double previousGeorefNorth, bool northWritten,
-                       const azm::State& oldState, bool interactive) {
-    (void)StoreState(oldState);
+                       const HeldRecords* records, bool interactive) {
+    if (records != nullptr)
+        (void)PutBackRecords(*records);
     const NorthWrite back =
         northWritten ? SetNorthDeg(previousNorth, previousGeorefNorth) : NorthWrite{};
     if (back.err == NoError) {
@@ -102,10 +102,11 @@ bool Open(bool interactive, LocationGrant& grant, Start& start) {
         Refuse(kPlaceUnreadable, Voice::Alert);
         return false;
     }
-    if (!LoadState(start.st)) {
+    std::string why;
+    if (!LoadState(start.st, &why)) {
         // Taken for "no record", an unreadable record would turn true north
-        // on a second time.
-        Refuse(kStateUnreadable, AlertIf(interactive));
+        // on a second time; so would one written for another north.
+        Refuse(why, AlertIf(interactive));
         return false;
     }
     start.north = NorthDegOf(start.place);
@@ -133,6 +134,10 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
         planMoved ? azm::GridCartoNorth(step.state, step.north) : kKeepGeoref;
     const double previousGeorefNorth =
         planMoved ? azm::GridCartoNorth(oldState, currentNorth) : kKeepGeoref;
+    // The records as they were, for putting back if the new state cannot be
+    // stored.
+    HeldRecords records;
+    const bool recordsRead = ReadRecords(records);
     const bool writeNorth = !SameAngle(step.north, currentNorth);
     const NorthWrite written = writeNorth ? SetNorthDeg(step.north, georefNorth) : NorthWrite{};
     if (written.err != NoError) {
@@ -163,10 +168,12 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
             return false;
         }
     }
-    if (!StoreState(step.state)) {
+    if (!StoreState({oldState, vexal::NormDeg(currentNorth)},
+                    {step.state, vexal::NormDeg(step.north)})) {
         if (turnGeorefOnly)
             (void)SetGeorefAxis(previousGeorefNorth);
-        UndoUnstoredNorth(currentNorth, previousGeorefNorth, writeNorth, oldState, interactive);
+        UndoUnstoredNorth(currentNorth, previousGeorefNorth, writeNorth,
+                          recordsRead ? &records : nullptr, interactive);
         return false;
     }
 

@@ -1,14 +1,18 @@
 // The add-on's two records in the project's add-on data store. Nothing is
 // cached: the store is the one source of truth, also after the host has
-// replaced the project data underneath (a project opened, Teamwork changes).
+// replaced the project data underneath (a project opened, Teamwork changes,
+// Undo).
 #include "Src/ProjectData.hpp"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
-#include "kit/Kit.hpp"
+#include "Src/Report.hpp"
+#include "geodesy/NorthAngles.hpp"
 #include "kit/Text.hpp"
 #include "north/NorthRecord.hpp"
+#include "north/Said.hpp"
 
 namespace azm::glue {
 
@@ -19,60 +23,113 @@ namespace {
 const char* const kNorthRecord = "vexal_Azimora_Sever";
 const char* const kViewsRecord = "vexal_Azimora_Zobrazeni";
 
-constexpr Int32 kDataVersion = 1;
+// The north record says since its second version which north it was written
+// for; the first is still read. The view record has one version.
+constexpr Int32 kFirstNorthVersion = 1;
+constexpr Int32 kNorthVersion = 2;
+constexpr Int32 kViewsVersion = 1;
 constexpr unsigned short kPlatformSign = 0x6D6D;  // "mm"
 
-// What reading a record found.
-enum class Read { Text, Absent, Unreadable };
+const std::string kNewerNorth = azm::Said(
+    "stav doplňku v projektu zapsala novější verze doplňku; tato verze ho nepoužije ani "
+    "nepřepíše, sever zůstal beze změny. Nainstalujte novější verzi doplňku.");
+const std::string kNewerViews = azm::Said(
+    "režimy zobrazení v projektu zapsala novější verze doplňku; tato verze je nepoužije ani "
+    "nepřepíše, nic se nezměnilo. Nainstalujte novější verzi doplňku.");
 
-// The record's text with trailing NULs stripped. Only the host's answer that
-// there is no such record means there is none; any other failure, or a
-// success without the data, leaves the record unknown, and a caller that
-// took it for missing would decide on a state the project does not have.
-// A record of another data version counts as absent.
-Read ReadRecord(const char* name, std::string& text) {
+// What reading a record found.
+enum class Read { Text, Absent, Unreadable, Newer };
+
+// The record as the host holds it. Only the host's answer that there is no
+// such record means there is none; any other failure, or a success without
+// the data, leaves the record unknown, and a caller that took it for missing
+// would decide on a state the project does not have.
+bool ReadHeld(const char* name, HeldRecord& out) {
+    out = HeldRecord{};
     API_ModulData info{};
     const GSErrCode err = ACAPI_ModulData_Get(&info, U(name));
     if (err != NoError || info.dataHdl == nullptr) {
         if (info.dataHdl != nullptr)
             BMKillHandle(&info.dataHdl);
-        return err == APIERR_NOMODULEDATA ? Read::Absent : Read::Unreadable;
+        return err == APIERR_NOMODULEDATA;
     }
     // The handle is ours: copy it out and free it before looking at the text.
     const GSSize size = BMGetHandleSize(info.dataHdl);
-    std::string bytes;
     if (size > 0)
-        bytes.assign(*info.dataHdl, static_cast<std::size_t>(size));
+        out.bytes.assign(*info.dataHdl, static_cast<std::size_t>(size));
     BMKillHandle(&info.dataHdl);
-    while (!bytes.empty() && bytes.back() == '\0') bytes.pop_back();
-    if (info.dataVersion != kDataVersion)
+    out.held = true;
+    out.dataVersion = info.dataVersion;
+    out.platformSign = info.platformSign;
+    return true;
+}
+
+// The record's text with trailing NULs stripped, and its data version. A
+// version above `newest` is a newer add-on's, never to be used or written
+// over; one below `oldest` counts as absent.
+Read ReadRecord(const char* name, Int32 oldest, Int32 newest, std::string& text, Int32& version) {
+    HeldRecord held;
+    if (!ReadHeld(name, held))
+        return Read::Unreadable;
+    if (!held.held || held.dataVersion < oldest)
         return Read::Absent;
-    text = std::move(bytes);
+    if (held.dataVersion > newest)
+        return Read::Newer;
+    while (!held.bytes.empty() && held.bytes.back() == '\0') held.bytes.pop_back();
+    text = std::move(held.bytes);
+    version = held.dataVersion;
     return Read::Text;
 }
 
-// The text and its terminating NUL as the named record; true when the
-// project holds it afterwards. A store the host answers with success may
-// still not have been carried out, so it is read back; where the record
-// cannot be read, the host's answer is all there is to go by.
-bool WriteRecord(const char* name, const std::string& text) {
-    const GSSize size = static_cast<GSSize>(text.size() + 1);
+// The north record in its second version's terms; Absent also for a text
+// that neither version reads.
+Read ReadNorth(Record& rec) {
+    std::string text;
+    Int32 version = 0;
+    const Read read = ReadRecord(kNorthRecord, kFirstNorthVersion, kNorthVersion, text, version);
+    if (read != Read::Text)
+        return read;
+    if (version == kNorthVersion)
+        return azm::DeserializeRecord(text, rec) ? Read::Text : Read::Absent;
+    State st;
+    if (!azm::Deserialize(text, st))
+        return Read::Absent;
+    rec = azm::FromFirstVersion(st);
+    return Read::Text;
+}
+
+// The bytes as the named record; true when the project holds them afterwards.
+// A store the host answers with success may still not have been carried out,
+// so it is read back; where the record cannot be read, the host's answer is
+// all there is to go by.
+bool WriteHeld(const char* name, const HeldRecord& rec) {
+    const GSSize size = static_cast<GSSize>(rec.bytes.size());
     GSHandle handle = BMAllocateHandle(size, 2, 0);
     if (handle == nullptr)
         return false;
-    std::memcpy(*handle, text.c_str(), text.size() + 1);
+    if (size > 0)
+        std::memcpy(*handle, rec.bytes.data(), rec.bytes.size());
     API_ModulData info{};
-    info.dataVersion = kDataVersion;
-    info.platformSign = kPlatformSign;
+    info.dataVersion = rec.dataVersion;
+    info.platformSign = rec.platformSign;
     info.dataHdl = handle;
     const GSErrCode err = ACAPI_ModulData_Store(&info, U(name));
     // The host keeps its own copy.
     BMKillHandle(&handle);
     if (err != NoError)
         return false;
-    std::string held;
-    const Read read = ReadRecord(name, held);
-    return read == Read::Unreadable || (read == Read::Text && held == text);
+    HeldRecord back;
+    return !ReadHeld(name, back) || back == rec;
+}
+
+// The text and its terminating NUL as the named record.
+bool WriteRecord(const char* name, Int32 version, const std::string& text) {
+    HeldRecord rec;
+    rec.held = true;
+    rec.dataVersion = version;
+    rec.platformSign = kPlatformSign;
+    rec.bytes = text + '\0';
+    return WriteHeld(name, rec);
 }
 
 // True when the project no longer holds the named record, as the host says
@@ -90,39 +147,109 @@ bool DeleteRecord(const char* name) {
     return err == APIERR_NOMODULEDATA || (!held && deleted == NoError);
 }
 
+bool PutBackRecord(const char* name, const HeldRecord& saved) {
+    HeldRecord now;
+    if (ReadHeld(name, now) && now == saved)
+        return true;
+    return saved.held ? WriteHeld(name, saved) : DeleteRecord(name);
+}
+
+void Tell(std::string* why, const std::string& line) {
+    if (why != nullptr)
+        *why = line;
+}
+
 }  // namespace
 
-bool LoadState(State& st) {
+bool LoadState(State& st, std::string* why) {
     st = State();
-    std::string text;
-    const Read read = ReadRecord(kNorthRecord, text);
-    if (read == Read::Text) {
-        State stored;
-        if (azm::Deserialize(text, stored))
-            st = stored;
+    Record rec;
+    switch (ReadNorth(rec)) {
+        case Read::Absent:
+            return true;
+        case Read::Unreadable:
+            Tell(why, kStateUnreadable);
+            return false;
+        case Read::Newer:
+            Tell(why, kNewerNorth);
+            return false;
+        case Read::Text:
+            break;
     }
-    return read != Read::Unreadable;
+    API_PlaceInfo place{};
+    if (ACAPI_GeoLocation_GetPlaceSets(&place) != NoError) {
+        // Which of the record's states holds depends on the north.
+        Tell(why, kPlaceUnreadable);
+        return false;
+    }
+    const double north = place.north / vexal::kDegToRad;
+    if (!std::isfinite(north)) {
+        Tell(why, kNorthUnreadable);
+        return false;
+    }
+    const Followed followed = azm::Follow(rec, north);
+    if (followed.fit == Fit::Unexplained) {
+        Tell(why, azm::Said("sever projektu ") + azm::Deg(vexal::NormDeg(north)) +
+                     azm::Said(" neodpovídá stavu, který doplněk zapsal pro sever ") +
+                     azm::Deg(vexal::NormDeg(rec.last.north)) +
+                     azm::Said("; sever se změnil mimo doplněk (v Umístění projektu nebo v "
+                               "Teamworku). Doplněk neodhaduje, zda jde o kartografický, nebo "
+                               "skutečný sever, a nic nemění. V Teamworku nejdřív přijměte změny; "
+                               "jinak zadejte kartografický sever v paletě."));
+        return false;
+    }
+    st = followed.state;
+    return true;
 }
 
-bool StoreState(const State& st) {
-    if (!st.trueNorthOn)
-        return DeleteRecord(kNorthRecord);
-    return WriteRecord(kNorthRecord, azm::Serialize(st));
+bool StoreState(const Written& before, const Written& now) {
+    Record old;
+    const Read read = ReadNorth(old);
+    if (read == Read::Newer)
+        return false;
+    const Record next = azm::Next(read == Read::Text ? &old : nullptr, before, now);
+    return WriteRecord(kNorthRecord, kNorthVersion, azm::SerializeRecord(next));
 }
 
-bool LoadViews(ViewModeMap& views) {
+bool LoadViews(ViewModeMap& views, std::string* why) {
     views.clear();
     std::string text;
-    const Read read = ReadRecord(kViewsRecord, text);
-    if (read == Read::Text)
-        (void)azm::DeserializeViews(text, views);
-    return read != Read::Unreadable;
+    Int32 version = 0;
+    switch (ReadRecord(kViewsRecord, kViewsVersion, kViewsVersion, text, version)) {
+        case Read::Text:
+            (void)azm::DeserializeViews(text, views);
+            return true;
+        case Read::Absent:
+            return true;
+        case Read::Newer:
+            Tell(why, kNewerViews);
+            return false;
+        case Read::Unreadable:
+            break;
+    }
+    Tell(why, kViewsUnreadable);
+    return false;
 }
 
 bool StoreViews(const ViewModeMap& views) {
+    std::string text;
+    Int32 version = 0;
+    if (ReadRecord(kViewsRecord, kViewsVersion, kViewsVersion, text, version) == Read::Newer)
+        return false;
     if (views.empty())
         return DeleteRecord(kViewsRecord);
-    return WriteRecord(kViewsRecord, azm::SerializeViews(views));
+    return WriteRecord(kViewsRecord, kViewsVersion, azm::SerializeViews(views));
+}
+
+bool ReadRecords(HeldRecords& out) {
+    return ReadHeld(kNorthRecord, out.north) && ReadHeld(kViewsRecord, out.views);
+}
+
+bool PutBackRecords(const HeldRecords& saved) {
+    const bool north = PutBackRecord(kNorthRecord, saved.north);
+    const bool views = PutBackRecord(kViewsRecord, saved.views);
+    HeldRecords now;
+    return north && views && ReadRecords(now) && now == saved;
 }
 
 }  // namespace azm::glue

@@ -10,6 +10,9 @@ namespace azm::glue {
 
 inline const std::string kStateUnreadable =
     azm::Said("stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.");
+inline const std::string kViewsUnreadable =
+    azm::Said("režimy zobrazení se nepodařilo přečíst z projektu, nic se nezměnilo.");
+inline const std::string kNorthUnreadable = azm::Said("Sever projektu se nepodařilo přečíst.");
 inline const std::string kPlaceUnreadable = azm::Said("Umístění projektu se nepodařilo přečíst.");
 
 // Whether the host also brings the line up in an alert, which waits for the

@@ -26,21 +26,15 @@ std::map<std::string, OpenView> gViewByDb;
 
 const std::string kNotApplied =
     azm::Said("sever podle zobrazení se nepodařilo použít, sever zůstal beze změny.");
-const std::string kViewsUnreadable =
-    azm::Said("režimy zobrazení se nepodařilo přečíst z projektu, nic se nezměnilo.");
 
 std::string GuidText(const API_Guid& guid) {
     return APIGuidToString(guid).ToCStr().Get();
 }
 
-// Both records a view's mode is judged by: the line that says which could
-// not be read, or null when both were.
-const std::string* LoadRecords(State& st, ViewModeMap& views) {
-    if (!LoadState(st))
-        return &kStateUnreadable;
-    if (!LoadViews(views))
-        return &kViewsUnreadable;
-    return nullptr;
+// Both records a view's mode is judged by; false, with the line that says
+// why in `why`, when either cannot be gone by.
+bool LoadRecords(State& st, ViewModeMap& views, std::string& why) {
+    return LoadState(st, &why) && LoadViews(views, &why);
 }
 
 // Whether one of the views `ids` would have turned the north had the host
@@ -48,7 +42,8 @@ const std::string* LoadRecords(State& st, ViewModeMap& views) {
 bool ViewMightTurn(const std::vector<std::string>& ids) {
     State st;
     ViewModeMap views;
-    if (LoadRecords(st, views) != nullptr)
+    std::string why;
+    if (!LoadRecords(st, views, why))
         return true;
     for (const std::string& id : ids)
         if (azm::NeedsToggle(st, azm::ModeOf(views, id)))
@@ -79,8 +74,9 @@ void ApplyViewMode() {
         return;
     State st;
     ViewModeMap views;
-    if (const std::string* unreadable = LoadRecords(st, views)) {
-        Say(*unreadable, Voice::Quiet);
+    std::string why;
+    if (!LoadRecords(st, views, why)) {
+        Say(why, Voice::Quiet);
         return;
     }
     if (azm::NeedsToggle(st, azm::ModeOf(views, gView.id)))
@@ -199,8 +195,9 @@ void SetViewMode(ViewMode mode) {
     // this view alone; both records are read before anything is stored.
     State st;
     ViewModeMap views;
-    if (const std::string* unreadable = LoadRecords(st, views)) {
-        Refuse(*unreadable, Voice::Alert);
+    std::string why;
+    if (!LoadRecords(st, views, why)) {
+        Refuse(why, Voice::Alert);
         return;
     }
     azm::SetMode(views, gView.id, mode);

@@ -398,10 +398,15 @@ Record Next(const Record* old, const Written& before, const Written& now) {
         if (rec.earlier.size() == kEarlierKept) {
             return;
         }
-        const Written& previous = rec.earlier.empty() ? rec.last : rec.earlier.back();
-        if (!SameWritten(previous, w)) {
-            rec.earlier.push_back(w);
+        if (SameWritten(rec.last, w)) {
+            return;
         }
+        for (const Written& kept : rec.earlier) {
+            if (SameWritten(kept, w)) {
+                return;
+            }
+        }
+        rec.earlier.push_back(w);
     };
     keep(before);
     if (old != nullptr) {

@@ -142,8 +142,9 @@ Followed Follow(const Record& rec, double north);
  * @param[in] before the state the change started from, with the north then.
  * @param[in] now the state written, with the north it leaves.
  * @return now as the last state; before, then old's states newest first, as
- *   the earlier ones, each at most once (a repeat of the entry just before it
- *   is dropped) and at most kEarlierKept.
+ *   the earlier ones, each state and north at most once (also not again as
+ *   the last), at most kEarlierKept: a toggle back and forth keeps its two
+ *   states, not four copies.
  **********************************************************************/
 Record Next(const Record* old, const Written& before, const Written& now);
 

@@ -77,6 +77,12 @@ inline const std::string kCannotChangeNow =
 inline const std::string kNotStored =
     "vexal. Azimora: stav doplňku se nepodařilo uložit do projektu, sever zůstal beze změny.";
 
+// The north record the toggle to true north in Praha at 90° leaves: true
+// north written for 82.1669° (90° − 7.8331°), after cartographic north at 90°.
+inline const std::string kOnPrahaRecord =
+    "AZM3 2 1 7.8331000000 90.0000000000 82.1669000000 0 0.0000000000 90.0000000000 "
+    "90.0000000000";
+
 // The glue's entry functions, through its export table.
 inline sim::Entries AddOnEntries() {
     return sim::LinkedEntries();

@@ -510,7 +510,7 @@ TEST_P(GeoreferenceNorth, AxisFollowsOnlyANewCartographicNorth) {
     if (!c.last.first.empty()) {
         ASSERT_FALSE(Said().empty());
         EXPECT_EQ(Said().back(), c.last);
-        EXPECT_EQ(RecordText(kNorthRecord), "AZM2 1 7.8331000000 90.0000000000");
+        EXPECT_EQ(RecordText(kNorthRecord), kOnPrahaRecord);
     }
 }
 

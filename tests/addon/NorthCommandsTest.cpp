@@ -19,9 +19,9 @@ TEST_F(NorthCommands, ToggleTurnsPrahaToTrueNorthAndBack) {
     EXPECT_NEAR(host.NorthDeg(), 82.1669, 1e-9);
     const auto rec = host.Record(kNorthRecord);
     ASSERT_TRUE(rec);
-    EXPECT_EQ(rec->dataVersion, 1);
+    EXPECT_EQ(rec->dataVersion, 2);
     EXPECT_EQ(rec->platformSign, 0x6D6D);
-    EXPECT_EQ(rec->bytes, std::string("AZM2 1 7.8331000000 90.0000000000") + '\0');
+    EXPECT_EQ(rec->bytes, kOnPrahaRecord + '\0');
     EXPECT_TRUE(MenuChecked());
     // The survey point stays on the surveyed point it marks.
     EXPECT_EQ(host.GeoLocation().surveyPointPosition.x, 120.0);
@@ -32,7 +32,10 @@ TEST_F(NorthCommands, ToggleTurnsPrahaToTrueNorthAndBack) {
     ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
     EXPECT_EQ(Said(), (Lines{{kBackPraha, false}}));
     EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
-    EXPECT_FALSE(host.Record(kNorthRecord));
+    // Kept with cartographic north too, so that an Undo underneath is seen.
+    EXPECT_EQ(RecordText(kNorthRecord),
+              "AZM3 2 0 0.0000000000 90.0000000000 90.0000000000 1 7.8331000000 90.0000000000 "
+              "82.1669000000");
     EXPECT_FALSE(MenuChecked());
     EXPECT_EQ(host.GeoLocation().surveyPointPosition.x, 120.0);
     EXPECT_EQ(host.GeoLocation().surveyPointPosition.y, -35.0);
@@ -103,11 +106,11 @@ void StoredOnWriterFails(sim::Host& h) {
     h.PutRecord(kNorthRecord, AddOnRecord(kOnRecord));
     WriterFails(h);
 }
-// True north through the menu, then the record cannot be deleted.
-void OnThenDeleteFails(sim::Host& h) {
+// True north through the menu, then the record cannot be stored.
+void OnThenStoreFails(sim::Host& h) {
     h.ChooseMenu(azm::res::kToggleMenu);
     h.ClearReports();
-    h.Fail("ACAPI_ModulData_Delete");
+    h.Fail("ACAPI_ModulData_Store");
 }
 // The state is not stored and the north cannot be put back either: the
 // second geo-location write and every place-settings write fail.
@@ -190,12 +193,12 @@ const ToggleCase kToggleCases[] = {
     {"StoreFailsInteractive", StoreFails, true, {{kNotStored, true}}, 90.0, std::nullopt, false},
     {"StoreFailsByView", StoreFails, false, {{kNotStored, false}}, 90.0, std::nullopt, false},
     {"NoHandleForTheRecord", NoHandle, true, {{kNotStored, true}}, 90.0, std::nullopt, false},
-    {"DeleteFailsOnTheWayBack",
-     OnThenDeleteFails,
+    {"StoreFailsOnTheWayBack",
+     OnThenStoreFails,
      true,
      {{kNotStored, true}},
      82.1669,
-     kOnRecord,
+     kOnPrahaRecord,
      true},
     {"CanChangeFailsInteractive",
      CanChangeFails,
@@ -218,21 +221,21 @@ const ToggleCase kToggleCases[] = {
      true,
      {{kStateUnreadable, true}},
      82.1669,
-     kOnRecord,
+     kOnPrahaRecord,
      true},
     {"RecordUnreadableByView",
      OnThenRecordUnreadable,
      false,
      {{kStateUnreadable, false}},
      82.1669,
-     kOnRecord,
+     kOnPrahaRecord,
      true},
     {"NullHandleOnTheWayBack",
      OnThenNullHandle,
      true,
      {{kStateUnreadable, true}},
      82.1669,
-     kOnRecord,
+     kOnPrahaRecord,
      true},
     // Where the survey point stands is not known: the north is not turned.
     {"GeoUnreadable", GeoUnreadable, true, {{kNotChanged, true}}, 90.0, std::nullopt, false},
@@ -293,15 +296,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToggleFails, ::testing::ValuesIn(kToggleCases),
 // A refused or unreadable location leaves the check mark alone; a toggle past
 // those checks brings it to the stored state even when the decision fails.
 TEST_F(NorthCommands, MarkIsBroughtInLineOnlyPastTheLocationChecks) {
-    host.PutRecord(kNorthRecord, AddOnRecord(kOnRecord));  // stored, mark not yet shown
+    // Stored true north, the mark not yet shown; then no record and a mark
+    // that shows true north, with a decision that fails outside the area.
     struct {
         void (*arrange)(sim::Host&);
+        bool markBefore;
         bool markAfter;
-    } const cases[] = {{Reserve, false}, {PlaceUnreadable, false}, {NanNorth, true}};
+    } const cases[] = {
+        {Reserve, false, false}, {PlaceUnreadable, false, false}, {Outside, true, false}};
     for (const auto& c : cases) {
         host.Heal("ACAPI_GeoLocation_GetPlaceSets");
         host.SetReserved(false);
-        vexal::SetMenuCheck(azm::res::kToggleMenu, false, 1);
+        host.SetNorthDeg(c.markBefore ? 90.0 : 82.1669);
+        if (c.markBefore)
+            host.RemoveRecord(kNorthRecord);
+        else
+            host.PutRecord(kNorthRecord, AddOnRecord(kOnRecord));
+        vexal::SetMenuCheck(azm::res::kToggleMenu, c.markBefore, 1);
         c.arrange(host);
         ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
         EXPECT_EQ(MenuChecked(), c.markAfter);
@@ -320,7 +331,9 @@ TEST_F(NorthCommands, UnchangedNorthIsNotWrittenButStoredAndReported) {
     EXPECT_EQ(Said(), (Lines{{"vexal. Azimora: kartografický sever 90,00° (skutečný 90,00° + "
                               "meridiánová konvergence 0,00°).",
                               false}}));
-    EXPECT_FALSE(host.Record(kNorthRecord));
+    EXPECT_EQ(RecordText(kNorthRecord),
+              "AZM3 2 0 0.0000000000 90.0000000000 90.0000000000 1 "
+              "0.0000000000 90.0000000000 90.0000000000");
 }
 
 // ---- the manual cartographic north
@@ -345,14 +358,15 @@ void Nothing(sim::Host&) {}
 const CartoCase kCartoCases[] = {
     {"ShownAngle", false, Nothing, 90.0, {}, 90.0, std::nullopt},
     {"ShownAngleOnceNormalised", false, Nothing, 450.0, {}, 90.0, std::nullopt},
-    {"ShownAngleInTrueNorth", true, Nothing, 90.0, {}, 82.1669, kOnRecord},
+    {"ShownAngleInTrueNorth", true, Nothing, 90.0, {}, 82.1669, kOnPrahaRecord},
     {"Cartographic",
      false,
      Nothing,
      100.0,
      {{"vexal. Azimora: kartografický sever 100,00°.", false}},
      100.0,
-     std::nullopt},
+     "AZM3 2 0 0.0000000000 100.0000000000 100.0000000000 0 0.0000000000 90.0000000000 "
+     "90.0000000000"},
     {"TrueNorth",
      true,
      Nothing,
@@ -361,7 +375,8 @@ const CartoCase kCartoCases[] = {
        "7,83°).",
        false}},
      92.1669,
-     "AZM2 1 7.8331000000 100.0000000000"},
+     "AZM3 3 1 7.8331000000 100.0000000000 92.1669000000 1 7.8331000000 90.0000000000 "
+     "82.1669000000 0 0.0000000000 90.0000000000 90.0000000000"},
     {"Reserved", false, Reserve, 100.0, {{kHeldByOther, true}}, 90.0, std::nullopt},
     {"PlaceUnreadable",
      false,
@@ -383,7 +398,7 @@ const CartoCase kCartoCases[] = {
      100.0,
      {{kStateUnreadable, true}},
      82.1669,
-     kOnRecord},
+     kOnPrahaRecord},
     {"InvalidAngle",
      false,
      Nothing,
@@ -392,8 +407,14 @@ const CartoCase kCartoCases[] = {
      90.0,
      std::nullopt},
     {"NanNorth", false, NanNorth, 100.0, {{kNorthUnreadable, true}}, kNaN, std::nullopt},
-    {"NanNorthInTrueNorth", true, NanNorth, 100.0, {{kNorthUnreadable, true}}, kNaN, kOnRecord},
-    {"StoreFails", true, StoreFails, 100.0, {{kNotStored, true}}, 82.1669, kOnRecord},
+    {"NanNorthInTrueNorth",
+     true,
+     NanNorth,
+     100.0,
+     {{kNorthUnreadable, true}},
+     kNaN,
+     kOnPrahaRecord},
+    {"StoreFails", true, StoreFails, 100.0, {{kNotStored, true}}, 82.1669, kOnPrahaRecord},
 };
 
 TEST_P(SetCarto, SetsTheCartographicNorth) {
@@ -435,7 +456,7 @@ TEST_F(NorthCommands, AHugeNorthTurnsByTheConvergenceAndBack) {
     host.ClearReports();
     ASSERT_TRUE(host.ChooseMenu(azm::res::kToggleMenu));
     EXPECT_NEAR(host.NorthDeg(), held, 1e-9);
-    EXPECT_FALSE(host.Record(kNorthRecord));
+    EXPECT_EQ(RecordText(kNorthRecord)->substr(0, 7), "AZM3 3 ");
     EXPECT_EQ(Said(),
               (Lines{{"vexal. Azimora: kartografický sever " + azm::Deg(held) + " (skutečný " +
                           azm::Deg(trueNorth) + " + meridiánová konvergence 7,83°).",
@@ -453,7 +474,10 @@ TEST_F(NorthCommands, ManualNorthRefreshesConvergenceWithoutWritingTheNorth) {
     EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_SetGeoLocation"), 0);
     EXPECT_EQ(Calls(calls, "ACAPI_GeoLocation_ChangePlaceSets"), 0);
     EXPECT_NEAR(host.NorthDeg(), 82.1669, 1e-9);
-    EXPECT_EQ(RecordText(kNorthRecord), "AZM2 1 3.6121000000 85.7790000000");
+    EXPECT_EQ(RecordText(kNorthRecord),
+              "AZM3 3 1 3.6121000000 85.7790000000 82.1669000000 1 "
+              "7.8331000000 90.0000000000 82.1669000000 0 "
+              "0.0000000000 90.0000000000 90.0000000000");
     EXPECT_EQ(Said(), (Lines{{"vexal. Azimora: skutečný sever 82,17° (kartografický 85,78° − "
                               "meridiánová konvergence 3,61°).",
                               false}}));

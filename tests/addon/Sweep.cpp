@@ -93,12 +93,15 @@ std::string Num(double x) {
     return buf;
 }
 
-// The north record as a checker reads it: "AZM2 <flag> <conv> <carto>".
+// The north record as a checker reads it: "AZM3 <count>" and the state
+// written last, "<flag> <conv> <carto> <north>", first of the groups; or the
+// first version, "AZM2 <flag> <conv> <carto>", which says no north.
 struct NorthRecord {
     bool readable = false;
     int flag = 0;
     double convergence = 0;
     double carto = 0;
+    double north = std::nan("");  // the north the state was written for
 };
 
 std::optional<std::string> TextOf(const std::optional<sim::StoredRecord>& rec) {
@@ -112,6 +115,23 @@ std::optional<std::string> TextOf(const std::optional<sim::StoredRecord>& rec) {
 NorthRecord ParseNorth(const std::string& text) {
     NorthRecord r;
     int used = 0;
+    int count = 0;
+    if (std::sscanf(text.c_str(), "AZM3 %d %d %lf %lf %lf%n", &count, &r.flag, &r.convergence,
+                    &r.carto, &r.north, &used) == 5) {
+        // The earlier groups: four numbers each, and nothing after them.
+        const char* p = text.c_str() + used;
+        bool whole = count >= 1 && count <= 5;
+        for (int i = 1; whole && i < count; ++i) {
+            int flag = 0;
+            double a = 0, b = 0, c = 0;
+            int n = 0;
+            whole = std::sscanf(p, " %d %lf %lf %lf%n", &flag, &a, &b, &c, &n) == 4;
+            p += n;
+        }
+        r.readable = whole && *p == '\0';
+        return r;
+    }
+    r.north = std::nan("");
     if (std::sscanf(text.c_str(), "AZM2 %d %lf %lf%n", &r.flag, &r.convergence, &r.carto, &used) ==
             3 &&
         used == static_cast<int>(text.size()))
@@ -435,9 +455,11 @@ class Run {
         const bool markCallFailed = failing == "ACAPI_MenuItem_GetMenuItemFlags" ||
                                     failing == "ACAPI_MenuItem_SetMenuItemFlags";
         // So does a mark, or a box, that a project event could not bring up
-        // to date because it could not read the record.
+        // to date because it could not read the record, or the north the
+        // record is judged by.
         const bool eventReadFailed =
-            failing == "ACAPI_ModulData_Get" && !direct && intent.kind == Intent::Nothing;
+            (failing == "ACAPI_ModulData_Get" || failing == "ACAPI_GeoLocation_GetPlaceSets") &&
+            !direct && intent.kind == Intent::Nothing;
         // A host that hands out no record's data leaves the add-on nothing to
         // set the mark or the box by.
         const bool noRecordData =
@@ -577,6 +599,7 @@ struct Sight {
     const Run::Held& h;
     bool boxLags;
     const NorthRecord* record;  // the north record as read; null when there is none
+    bool valid;                 // the record is one the add-on writes
     bool on;                    // true north in force, as the record says
 };
 
@@ -633,9 +656,29 @@ const std::vector<Rule> kRules = {
      nullptr},
     {"a north record the add-on writes", false,
      [](const Sight& s) {
-         return s.record && !s.on ? "\"" + *s.h.northText + "\"" : std::string();
+         return s.record && !s.valid ? "\"" + *s.h.northText + "\"" : std::string();
      },
      nullptr},
+    {"a cartographic north record holds the north and no convergence", false,
+     [](const Sight& s) {
+         if (!s.valid || s.on)
+             return std::string();
+         if (s.record->convergence != 0.0)
+             return "convergence " + Num(s.record->convergence);
+         return AngleGap(s.h.north, s.record->carto) > kTol
+                    ? "north " + Num(s.h.north) + " is not " + Num(s.record->carto)
+                    : std::string();
+     },
+     NorthTold},
+    // So that a north changed underneath is recognised.
+    {"the record was written for the north the project holds", false,
+     [](const Sight& s) {
+         return s.valid && std::isfinite(s.record->north) &&
+                        AngleGap(s.h.north, s.record->north) > kTol
+                    ? "written for " + Num(s.record->north) + ", held " + Num(s.h.north)
+                    : std::string();
+     },
+     NorthTold},
     {"the record's convergence is the place's", false,
      [](const Sight& s) {
          return s.on && std::fabs(s.record->convergence - kPragueConv) > kTol
@@ -821,9 +864,10 @@ void Run::Check(const std::string& step, const Held& h, bool boxLags) {
     NorthRecord record;
     if (h.northText)
         record = ParseNorth(*h.northText);
-    const bool on = h.northText && record.readable && record.flag == 1 &&
-                    std::isfinite(record.convergence) && std::isfinite(record.carto);
-    const Sight sight{*this, h, boxLags, h.northText ? &record : nullptr, on};
+    const bool valid = h.northText && record.readable && (record.flag == 0 || record.flag == 1) &&
+                       std::isfinite(record.convergence) && std::isfinite(record.carto);
+    const bool on = valid && record.flag == 1;
+    const Sight sight{*this, h, boxLags, h.northText ? &record : nullptr, valid, on};
     for (const Rule& rule : kRules) {
         if (rule.projectClosed == h.projectOpen)
             continue;
@@ -833,7 +877,7 @@ void Run::Check(const std::string& step, const Held& h, bool boxLags) {
         if (!fault.empty())
             Broke(step, std::string(rule.name) + ": " + fault);
     }
-    if (on)
+    if (valid)
         lastCarto = record.carto;
 }
 

@@ -189,6 +189,7 @@ TEST_F(ViewTracking, ProjectEventsBringTheMarkInLineAndKeepTheView) {
     host.AddView("Situace");
     ASSERT_TRUE(host.OpenView("Situace"));
     const std::string id = CurrentView().id;
+    host.SetNorthDeg(82.1669);  // where the record's true north stands
     for (const auto event :
          {APINotify_New, APINotify_NewAndReset, APINotify_Open, APINotify_ReceiveChanges}) {
         host.PutRecord(kNorthRecord, AddOnRecord("AZM2 1 7.8331000000 90.0000000000"));

@@ -353,6 +353,7 @@ TEST(Next, KeepsWhatCameBeforeNewestFirst) {
         Written now;
         Record want;
     };
+    const Record twice{off90, {on, off90, on}};
     Record full{carto100, {}};
     for (int i = 1; i <= 4; ++i) {
         full.earlier.push_back({{false, 0.0, double(i)}, double(i)});
@@ -360,9 +361,11 @@ TEST(Next, KeepsWhatCameBeforeNewestFirst) {
     const Case cases[] = {
         {"first record", nullptr, off90, on, {on, {off90}}},
         // The record fitted: the state started from is its last one.
-        {"on from a fitting record", &old, on, off90, {off90, {on, off90}}},
+        {"on from a fitting record", &old, on, off90, {off90, {on}}},
         // An undone change: the state followed, then the undone one.
-        {"after an undo", &old, off90, carto100, {carto100, {off90, on, off90}}},
+        {"after an undo", &old, off90, carto100, {carto100, {off90, on}}},
+        // Back and forth: each state once, the newest place kept.
+        {"toggled back", &twice, off90, on, {on, {off90}}},
         {"at most kept",
          &full,
          carto100,

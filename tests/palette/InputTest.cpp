@@ -66,7 +66,10 @@ TEST_F(InputTest, TheCheckBoxWithinThePauseAppliesTheTypedNorthFirst) {
     EXPECT_NEAR(host.NorthDeg(), 45.0 - 7.8331, 1e-9);
     const auto rec = host.Record(kNorthRecord);
     ASSERT_TRUE(rec.has_value());
-    EXPECT_EQ(rec->bytes.substr(0, 33), "AZM2 1 7.8331000000 45.0000000000");
+    // True north for 45° − 7.8331°, after the typed cartographic 45°.
+    EXPECT_EQ(rec->bytes.substr(0, 92),
+              "AZM3 3 1 7.8331000000 45.0000000000 37.1669000000 0 0.0000000000 45.0000000000 "
+              "45.0000000000");
     ASSERT_EQ(Lines().size(), 2u);  // the typed north, then the toggle
     EXPECT_NE(Lines()[1].find("skutečný sever 37,17°"), std::string::npos) << Lines()[1];
     Advance(2s);
