@@ -23,31 +23,27 @@ using vexal::Utf8;
 
 namespace {
 
-// A stored text, or the S-JTSK default where the project holds none.
-std::string TextOr(const GS::UniString& stored, const std::string& fallback) {
-    const std::string text = Utf8(stored);
-    return text.empty() ? fallback : text;
-}
-
 // What the dialog opens with: the georeference the project holds, or, when it
-// holds none, the survey point estimated from the project's location. The
-// kit's geo-location gives the latitude and longitude as the project's
-// location and the survey point only as a position in the project, so they
-// are taken to describe the project origin and carried from it to the survey
-// point; the survey point's height likewise is the location's altitude plus
-// its z.
+// holds none in S-JTSK, the survey point estimated from the project's
+// location. The kit's geo-location gives the latitude and longitude as the
+// project's location and the survey point only as a position in the project,
+// so they are taken to describe the project origin and carried from it to
+// the survey point; the survey point's height likewise is the location's
+// altitude plus its z. A georeference in another system is shown as it is
+// and never read as S-JTSK.
 GeorefForm FormFor(const API_GeoLocation& geo, const State& st) {
     GeorefForm form;
     const API_GeoReferenceData& ref = geo.geoReferenceData;
     form.cartoNorth = azm::GridCartoNorth(st, geo.placeInfo.north / vexal::kDegToRad);
     form.surveyX = geo.surveyPointPosition.x;
     form.surveyY = geo.surveyPointPosition.y;
-    const azm::CrsNames sjtsk = azm::SjtskCrs();
-    form.crs = {TextOr(ref.name, sjtsk.name), TextOr(ref.geodeticDatum, sjtsk.geodeticDatum),
-                TextOr(ref.verticalDatum, sjtsk.verticalDatum),
-                TextOr(ref.mapProjection, sjtsk.mapProjection)};
-    if (azm::HoldsPosition(ref.eastings, ref.northings)) {
-        form.survey = {-ref.eastings, -ref.northings};
+    form.storedName = Utf8(ref.name);
+    form.storedEastings = ref.eastings;
+    form.storedNorthings = ref.northings;
+    form.stored = azm::ReadStored(form.storedName, ref.eastings, ref.northings);
+    if (form.stored.kind == azm::StoredKind::Sjtsk) {
+        form.system = form.stored.system;
+        form.survey = form.stored.yx;
         form.height = ref.orthogonalHeight;
     } else if (!azm::InCzSk(geo.placeInfo.latitude, geo.placeInfo.longitude)) {
         // An S-JTSK estimate for München would be a number with no meaning.
@@ -91,10 +87,11 @@ bool ReadGeo(API_GeoLocation& geo) {
 }
 
 std::string SuccessLine(const GeorefForm& form, const API_GeoLocation& written) {
-    std::string line = azm::Said("georeference ") + form.crs.name + azm::Said(" uložena: Y ") +
+    const azm::CrsNames crs = azm::CrsOf(form.system);
+    std::string line = azm::Said("georeference ") + crs.name + azm::Said(" uložena: Y ") +
                        azm::Decimal(form.survey.y, 3) + azm::Said(" m, X ") +
                        azm::Decimal(form.survey.x, 3) + azm::Said(" m, výška ") +
-                       azm::Decimal(form.height, 3) + azm::Said(" m ") + form.crs.verticalDatum +
+                       azm::Decimal(form.height, 3) + azm::Said(" m ") + crs.verticalDatum +
                        azm::Said(", natočení osy x ") + azm::Deg(azm::PlanXAngle(form.cartoNorth)) +
                        azm::Said(" (kartografický sever ") + azm::Deg(form.cartoNorth) + ").";
     if (form.setLocation) {
@@ -102,6 +99,10 @@ std::string SuccessLine(const GeorefForm& form, const API_GeoLocation& written) 
                 azm::Said("° s. š., ") + azm::Decimal(written.placeInfo.longitude, 6) +
                 azm::Said("° v. d.");
     }
+    // A south-west grid's name never stays over east-north values.
+    if (form.stored.kind == azm::StoredKind::Sjtsk && form.stored.southWest)
+        line += azm::Said(" Georeference uložená jako ") + form.storedName +
+                azm::Said(" je zapsána jako ") + crs.name + azm::Said(" (E = −Y, N = −X).");
     return line;
 }
 
@@ -136,11 +137,6 @@ std::string Implausible(const GeorefForm& form) {
 // geo-location as it was read. `grant` lifts a survey point's lock if the
 // host refuses the write for it, as Environment_Control does.
 void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
-    const std::string implausible = Implausible(form);
-    if (!implausible.empty()) {
-        Say(implausible, Voice::Alert);
-        return;
-    }
     API_GeoLocation first{};
     if (!ReadGeo(first)) {
         Say(kPlaceUnreadable, Voice::Alert);
@@ -148,11 +144,15 @@ void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
     }
     API_GeoLocation target = first;
     API_GeoReferenceData& ref = target.geoReferenceData;
-    ref.name = U(form.crs.name);
-    ref.geodeticDatum = U(form.crs.geodeticDatum);
-    ref.verticalDatum = U(form.crs.verticalDatum);
-    ref.mapProjection = U(form.crs.mapProjection);
-    // EPSG:5514 is east-north: easting = −Y, northing = −X.
+    // All six texts, so that nothing of another system stays beside S-JTSK's.
+    const azm::CrsNames crs = azm::CrsOf(form.system);
+    ref.name = U(crs.name);
+    ref.description = U(crs.description);
+    ref.geodeticDatum = U(crs.geodeticDatum);
+    ref.verticalDatum = U(crs.verticalDatum);
+    ref.mapProjection = U(crs.mapProjection);
+    ref.mapZone = U(crs.mapZone);
+    // EPSG:5514 and 8353 are east-north: easting = −Y, northing = −X.
     ref.eastings = -form.survey.y;
     ref.northings = -form.survey.x;
     ref.orthogonalHeight = form.height;
@@ -202,6 +202,83 @@ void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
     }
 }
 
+// A distance for the user: metres near, kilometres far.
+std::string Distance(double metres) {
+    return metres < 10000.0 ? azm::Decimal(metres, 0) + " m"
+                            : azm::Decimal(metres / 1000.0, 1) + " km";
+}
+
+// What the user wants once the dialog was confirmed.
+enum class Next { Write, Back, Stop };
+
+// A georeference in another system is replaced only when the user says so.
+Next AskReplace(const GeorefForm& form) {
+    const std::string name =
+        form.storedName.empty() ? std::string("bez názvu") : "„" + form.storedName + "“";
+    const std::string text = "Projekt má georeferenci v jiném systému než S-JTSK: " + name +
+                             ", E " + azm::Decimal(form.storedEastings, 3) + " m, N " +
+                             azm::Decimal(form.storedNorthings, 3) +
+                             " m. Nahrazením se celá přepíše georeferencí " +
+                             azm::CrsOf(form.system).name + " s Y a X, které jste zadali.";
+    if (DG::WarningAlert(U("Nahradit georeferenci v jiném systému?"), U(text), U("Nahradit"),
+                         U("Zrušit")) == DG::Accept)
+        return Next::Write;
+    Say(azm::Said("georeference ") + form.storedName + azm::Said(" zůstala beze změny."),
+        Voice::Quiet);
+    return Next::Stop;
+}
+
+// Typed Y and X far from where the Project Location puts the survey point
+// are written only after a question that shows both places: a Bratislava
+// survey typed into a Praha project would otherwise map the model 300 km
+// away without a word.
+Next AskFarFromLocation(GeorefForm& form, const API_GeoLocation& geo) {
+    if (form.setLocation)
+        return Next::Write;  // the location follows Y and X anyway
+    const double lat = geo.placeInfo.latitude, lon = geo.placeInfo.longitude;
+    const azm::GridYX there =
+        azm::ProposeSurveyYX({lat, lon}, form.surveyX, form.surveyY, form.cartoNorth);
+    const azm::LocationGap gap = azm::GapToLocation(form.survey, there);
+    if (!gap.ask)
+        return Next::Write;
+    const std::string location = "Umístění projektu (" + azm::Decimal(lat, 6) + "° s. š., " +
+                                 azm::Decimal(lon, 6) + "° v. d.)";
+    std::string text = "Zadali jste Y " + azm::Decimal(form.survey.y, 3) + " m, X " +
+                       azm::Decimal(form.survey.x, 3) + " m. ";
+    if (std::isfinite(gap.distance))
+        text += location + " dává geodetickému bodu Y " + azm::Decimal(there.y, 3) + " m, X " +
+                azm::Decimal(there.x, 3) + " m, " + Distance(gap.distance) + " od zadaných.";
+    else
+        text += location + " leží mimo oblast zobrazení Křovák, vzdálenost nelze určit.";
+    text +=
+        "\n\nZapsat, jak jsou: zapíše Y a X, Umístění projektu nechá beze změny."
+        "\nZpět: nic nezapíše a vrátí vás do okna georeference."
+        "\nZapsat a nastavit polohu: zapíše Y a X a zeměpisnou šířku a délku projektu nastaví "
+        "podle nich.";
+    switch (DG::WarningAlert(U("Y a X neleží u Umístění projektu."), U(text), U("Zapsat, jak jsou"),
+                             U("Zpět"), U("Zapsat a nastavit polohu"))) {
+        case DG::Accept:
+            return Next::Write;
+        case DG::Third:
+            form.setLocation = true;
+            return Next::Write;
+        default:
+            return Next::Back;
+    }
+}
+
+// The checks and questions between the dialog's OK and the write.
+Next Confirm(GeorefForm& form, const API_GeoLocation& geo) {
+    const std::string implausible = Implausible(form);
+    if (!implausible.empty()) {
+        Say(implausible, Voice::Alert);
+        return Next::Stop;
+    }
+    if (form.stored.kind == azm::StoredKind::Foreign && AskReplace(form) == Next::Stop)
+        return Next::Stop;
+    return AskFarFromLocation(form, geo);
+}
+
 }  // namespace
 
 void GeoreferenceCommand() {
@@ -225,22 +302,31 @@ void GeoreferenceCommand() {
         return;
     }
     GeorefForm form = FormFor(geo, stored);
-    bool accepted = false;
-    try {
-        GeorefDialog dialog(form);
-        if (!dialog.IsComplete()) {
+    // "Back" from a question opens the dialog again with what was typed.
+    for (;;) {
+        bool accepted = false;
+        try {
+            GeorefDialog dialog(form);
+            if (!dialog.IsComplete()) {
+                Say(azm::Said("okno georeference se nepodařilo otevřít."), Voice::Quiet);
+                return;
+            }
+            accepted = dialog.Invoke();
+            form = dialog.Result();
+        } catch (...) {
+            // Out of memory: the framework itself throws nothing.
             Say(azm::Said("okno georeference se nepodařilo otevřít."), Voice::Quiet);
             return;
         }
-        accepted = dialog.Invoke();
-        form = dialog.Result();
-    } catch (...) {
-        // Out of memory: the framework itself throws nothing.
-        Say(azm::Said("okno georeference se nepodařilo otevřít."), Voice::Quiet);
+        if (!accepted)
+            return;
+        const Next next = Confirm(form, geo);
+        if (next == Next::Back)
+            continue;
+        if (next == Next::Write)
+            WriteGeoreference(form, grant);
         return;
     }
-    if (accepted)
-        WriteGeoreference(form, grant);
 }
 
 }  // namespace azm::glue

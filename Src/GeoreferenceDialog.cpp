@@ -12,6 +12,43 @@ using namespace res::georef;
 using vexal::U;
 using vexal::Utf8;
 
+namespace {
+
+// A pop-up entry: the grid by its name and code, and, where there is a
+// choice, what it is for.
+std::string EntryText(GridSystem system, bool choice) {
+    if (system == GridSystem::Jtsk03)
+        return "S-JTSK [JTSK03] (EPSG:8353), pro projektování";
+    return choice ? "S-JTSK (EPSG:5514), pro katastr" : "S-JTSK (EPSG:5514)";
+}
+
+std::string SourceText(const GeorefForm& form) {
+    if (form.stored.kind == StoredKind::Foreign) {
+        const std::string name =
+            form.storedName.empty() ? "bez názvu" : "„" + form.storedName + "“";
+        return "V projektu je georeference v jiném systému než S-JTSK: " + name + ", E " +
+               azm::Decimal(form.storedEastings, 3) + " m, N " +
+               azm::Decimal(form.storedNorthings, 3) +
+               " m. Uložením ji celou nahradíte; doplněk se před tím zeptá." +
+               (form.estimate ? " Y a X jsou odhad ze zeměpisné polohy projektu, přesnost asi 1 m."
+                              : " Y a X zapište ze zaměření.");
+    }
+    if (form.stored.kind == StoredKind::Sjtsk) {
+        std::string text = "Hodnoty georeference uložené v projektu.";
+        if (form.stored.southWest)
+            text += " Uložené jako " + form.storedName +
+                    " s osami k jihu a západu; zapíší se jako " + CrsOf(form.system).name +
+                    " (E = −Y, N = −X).";
+        return text;
+    }
+    if (form.outsideArea)
+        return "Projekt leží mimo ČR a SR, Y a X se proto nenavrhují – zapište je ze zaměření.";
+    return "Odhad ze zeměpisné polohy projektu, přesnost asi 1 m – přepište hodnotami "
+           "z geodetického zaměření.";
+}
+
+}  // namespace
+
 GeorefDialog::GeorefDialog(const GeorefForm& initial)
     : DG::ModalDialog(ACAPI_GetOwnResModule(), kDialogId, ACAPI_GetOwnResModule()),
       form(initial),
@@ -21,10 +58,8 @@ GeorefDialog::GeorefDialog(const GeorefForm& initial)
       xEdit(GetReference(), kX),
       heightEdit(GetReference(), kHeight),
       sourceText(GetReference(), kSource),
-      nameEdit(GetReference(), kName),
-      datumEdit(GetReference(), kDatum),
-      verticalEdit(GetReference(), kVertical),
-      projectionEdit(GetReference(), kProjection),
+      systemPopUp(GetReference(), kSystem),
+      namesText(GetReference(), kSystemNames),
       rotationText(GetReference(), kRotation),
       scaleText(GetReference(), kScale),
       locationCheck(GetReference(), kLocationCheck),
@@ -34,16 +69,15 @@ GeorefDialog::GeorefDialog(const GeorefForm& initial)
     yEdit.SetValue(form.survey.y);
     xEdit.SetValue(form.survey.x);
     heightEdit.SetValue(form.height);
-    sourceText.SetText(U(form.outsideArea
-                             ? "Projekt leží mimo ČR a SR, Y a X se proto nenavrhují – zapište je "
-                               "ze zaměření."
-                         : form.estimate ? "Odhad ze zeměpisné polohy projektu, přesnost asi 1 m – "
-                                           "přepište hodnotami z geodetického zaměření."
-                                         : "Hodnoty georeference uložené v projektu."));
-    nameEdit.SetText(U(form.crs.name));
-    datumEdit.SetText(U(form.crs.geodeticDatum));
-    verticalEdit.SetText(U(form.crs.verticalDatum));
-    projectionEdit.SetText(U(form.crs.mapProjection));
+    sourceText.SetText(U(SourceText(form)));
+    const bool choice = form.offered.size() > 1;
+    for (std::size_t i = 0; i < form.offered.size(); ++i) {
+        const short entry = static_cast<short>(i + 1);
+        systemPopUp.AppendItem();
+        systemPopUp.SetItemText(entry, U(EntryText(form.offered[i], choice)));
+        if (form.offered[i] == form.system)
+            systemPopUp.SelectItem(entry);
+    }
     const azm::GridAxis axis = azm::PlanXAxis(form.cartoNorth);
     rotationText.SetText(U("Natočení osy x od východu sítě " +
                            azm::Deg(azm::PlanXAngle(form.cartoNorth)) + " (kartografický sever " +
@@ -55,24 +89,35 @@ GeorefDialog::GeorefDialog(const GeorefForm& initial)
     cancelButton.Attach(*this);
     yEdit.Attach(*this);
     xEdit.Attach(*this);
+    systemPopUp.Attach(*this);
 }
 
 bool GeorefDialog::IsComplete() const {
     return IsValid() && okButton.IsValid() && cancelButton.IsValid() && yEdit.IsValid() &&
-           xEdit.IsValid() && heightEdit.IsValid() && sourceText.IsValid() && nameEdit.IsValid() &&
-           datumEdit.IsValid() && verticalEdit.IsValid() && projectionEdit.IsValid() &&
-           rotationText.IsValid() && scaleText.IsValid() && locationCheck.IsValid() &&
-           locationText.IsValid();
+           xEdit.IsValid() && heightEdit.IsValid() && sourceText.IsValid() &&
+           systemPopUp.IsValid() && namesText.IsValid() && rotationText.IsValid() &&
+           scaleText.IsValid() && locationCheck.IsValid() && locationText.IsValid();
 }
 
 GeorefDialog::~GeorefDialog() {
+    systemPopUp.Detach(*this);
     xEdit.Detach(*this);
     yEdit.Detach(*this);
     cancelButton.Detach(*this);
     okButton.Detach(*this);
 }
 
+GridSystem GeorefDialog::Chosen() const {
+    const short entry = systemPopUp.GetSelectedItem();
+    if (entry >= 1 && static_cast<std::size_t>(entry) <= form.offered.size())
+        return form.offered[static_cast<std::size_t>(entry - 1)];
+    return form.system;
+}
+
 void GeorefDialog::UpdateDerived() {
+    const CrsNames crs = CrsOf(Chosen());
+    namesText.SetText(U(crs.name + " – " + crs.description + "; datum " + crs.geodeticDatum +
+                        ", výšky " + crs.verticalDatum + ", zobrazení " + crs.mapProjection + "."));
     const azm::GridYX at{yEdit.GetValue(), xEdit.GetValue()};
     const double k = azm::GridScaleAt(at);
     scaleText.SetText(U("Měřítko 1 (místní měřítko zobrazení Křovák " +
@@ -97,12 +142,15 @@ void GeorefDialog::RealEditChanged(const DG::RealEditChangeEvent& /*ev*/) {
     UpdateDerived();
 }
 
+void GeorefDialog::PopUpChanged(const DG::PopUpChangeEvent& /*ev*/) {
+    UpdateDerived();
+}
+
 GeorefForm GeorefDialog::Result() const {
     GeorefForm out = form;
     out.survey = {yEdit.GetValue(), xEdit.GetValue()};
     out.height = heightEdit.GetValue();
-    out.crs = {Utf8(nameEdit.GetText()), Utf8(datumEdit.GetText()), Utf8(verticalEdit.GetText()),
-               Utf8(projectionEdit.GetText())};
+    out.system = Chosen();
     out.setLocation = locationCheck.IsChecked();
     return out;
 }

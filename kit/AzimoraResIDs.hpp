@@ -64,14 +64,12 @@ enum Item : short {
     kX = 7,
     kHeight = 9,
     kSource = 10,
-    kName = 12,
-    kDatum = 14,
-    kVertical = 16,
-    kProjection = 18,
-    kRotation = 19,
-    kScale = 20,
-    kLocationCheck = 21,
-    kLocation = 22,
+    kSystem = 12,
+    kSystemNames = 13,
+    kRotation = 14,
+    kScale = 15,
+    kLocationCheck = 16,
+    kLocation = 17,
 };
 }  // namespace georef
 

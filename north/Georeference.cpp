@@ -1,6 +1,8 @@
 #include "north/Georeference.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "geodesy/Datum.hpp"
 #include "geodesy/Krovak.hpp"
@@ -18,10 +20,73 @@ void PlanToGrid(double planX, double planY, double cartoNorth, double& east, dou
     north = planX * ax.ordinate + planY * ax.abscissa;
 }
 
+// Whether `text`, its ASCII letters in lower case, contains `part` (lower case).
+bool Has(const std::string& text, const std::string& part) {
+    std::string lower = text;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower.find(part) != std::string::npos;
+}
+
+// The S-JTSK EPSG code that an "EPSG:" name ends in, else 0.
+int SjtskCode(const std::string& name) {
+    if (!Has(name, "epsg"))
+        return 0;
+    std::size_t end = name.size();
+    while (end > 0 && name[end - 1] == ' ') --end;
+    std::size_t start = end;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+    if (start == end || end - start > 5 || start == 0 || name[start - 1] != ':')
+        return 0;
+    const int code = std::stoi(name.substr(start, end - start));
+    return code == 5513 || code == 5514 || code == 8352 || code == 8353 ? code : 0;
+}
+
 }  // namespace
 
-CrsNames SjtskCrs() {
-    return {"EPSG:5514", "S-JTSK", "Bpv", "Křovák"};
+CrsNames CrsOf(GridSystem system) {
+    // The vertical datum is written as text: Bpv, whose code is EPSG:8357.
+    if (system == GridSystem::Jtsk03)
+        return {"EPSG:8353",       "S-JTSK [JTSK03] / Krovak East North",
+                "S-JTSK [JTSK03]", "Bpv",
+                "Křovák",          ""};
+    return {"EPSG:5514", "S-JTSK / Krovak East North", "S-JTSK", "Bpv", "Křovák", ""};
+}
+
+bool NamesSjtsk(const std::string& name) {
+    return SjtskCode(name) != 0 || Has(name, "jtsk") || Has(name, "krovak") ||
+           Has(name, "křovák") || Has(name, "kŘovÁk");
+}
+
+StoredGeoref ReadStored(const std::string& name, double eastings, double northings) {
+    StoredGeoref out;
+    const bool position = HoldsPosition(eastings, northings);
+    if (!position && name.empty())
+        return out;
+    out.kind = StoredKind::Foreign;
+    if (!position || !NamesSjtsk(name))
+        return out;
+    const int code = SjtskCode(name);
+    out.system = code == 8352 || code == 8353 || Has(name, "jtsk03") ? GridSystem::Jtsk03
+                                                                     : GridSystem::Sjtsk;
+    out.southWest = code == 5513 || code == 8352;
+    if (eastings < 0.0 && northings < 0.0) {
+        out.yx = {-eastings, -northings};
+    } else if (eastings > 0.0 && northings > 0.0) {
+        out.yx = {std::min(eastings, northings), std::max(eastings, northings)};
+    } else {
+        return out;  // a sign each way is no S-JTSK position
+    }
+    out.kind = StoredKind::Sjtsk;
+    return out;
+}
+
+LocationGap GapToLocation(GridYX typed, GridYX fromLocation) {
+    LocationGap out;
+    out.distance = std::hypot(typed.y - fromLocation.y, typed.x - fromLocation.x);
+    out.ask = !(out.distance <= kLocationToleranceM);
+    return out;
 }
 
 double GridCartoNorth(const State& st, double north) {

@@ -23,14 +23,33 @@
 
 namespace azm {
 
-// The texts of the coordinate reference system, as the dialog prefills them.
+// The two grids the dialog writes: S-JTSK / Krovak East North (EPSG:5514),
+// the cadastre's in both countries and the design grid in Czechia, and
+// Slovakia's S-JTSK [JTSK03] / Krovak East North (EPSG:8353), defined from
+// ETRS89 by EPSG:8365, Slovakia's grid for everything but the cadastre.
+enum class GridSystem { Sjtsk, Jtsk03 };
+
+// The six texts of a georeference's coordinate reference system, as the
+// dialog writes them: always all six together, the name as the EPSG code.
 struct CrsNames {
     std::string name;           // "EPSG:5514"
+    std::string description;    // the EPSG name, "S-JTSK / Krovak East North"
     std::string geodeticDatum;  // "S-JTSK"
     std::string verticalDatum;  // "Bpv"
     std::string mapProjection;  // "Křovák"
+    std::string mapZone;        // none
 };
-CrsNames SjtskCrs();
+CrsNames CrsOf(GridSystem system);
+
+/**
+ * Whether a stored georeference's name is one of S-JTSK's grids.
+ *
+ * @param[in] name the stored name (UTF-8).
+ * @return true for EPSG:5513, 5514, 8352 and 8353 (also as "EPSG::5514" or
+ *   an OGC URN ending in the code) and for a name that says S-JTSK, JTSK or
+ *   Křovák / Krovak, in any letter case of its ASCII letters.
+ **********************************************************************/
+bool NamesSjtsk(const std::string& name);
 
 // A survey point's position in the classic S-JTSK grid: Y and X as a survey
 // writes them (positive metres).
@@ -104,6 +123,55 @@ double GridScaleAt(GridYX at);
  * is what an unset georeference holds).
  **********************************************************************/
 bool HoldsPosition(double eastings, double northings);
+
+/** What a stored georeference is, read by its name and numbers. */
+enum class StoredKind {
+    None,     // no position and no name
+    Sjtsk,    // an S-JTSK name with a position that can be S-JTSK's
+    Foreign,  // anything else: shown as it is, never read as S-JTSK
+};
+struct StoredGeoref {
+    StoredKind kind = StoredKind::None;
+    GridSystem system = GridSystem::Sjtsk;  // JTSK03 for 8352, 8353 or a name with JTSK03
+    // Named EPSG:5513 or 8352, whose axes point south and west: stored with
+    // positive values, written back under the east-north code.
+    bool southWest = false;
+    GridYX yx;  // Y and X, for StoredKind::Sjtsk
+};
+
+/**
+ * Reads a stored georeference.
+ *
+ * @param[in] name the stored name (UTF-8).
+ * @param[in] eastings, northings the stored numbers (metres).
+ * @return None when it holds no position (HoldsPosition) and no name;
+ *   Sjtsk when NamesSjtsk and both numbers have one sign: negative ones as
+ *   EPSG:5514 has them (Y = −eastings, X = −northings), positive ones as the
+ *   south-west grids and surveys write them, the smaller taken for Y (tools
+ *   differ in which they write first, and Y < X all over both countries);
+ *   else Foreign.
+ **********************************************************************/
+StoredGeoref ReadStored(const std::string& name, double eastings, double northings);
+
+/** The distance (metres) from which typed Y and X need a question. */
+constexpr double kLocationToleranceM = 100.0;
+
+/**
+ * Whether typed Y and X lie too far from where the Project Location puts
+ * the survey point for them to be written without a question.
+ *
+ * @param[in] typed Y and X as typed (metres).
+ * @param[in] fromLocation Y and X that the Project Location and the survey
+ *   point give (ProposeSurveyYX), through the datum step.
+ * @return the distance between the two (metres; NaN when either is not
+ *   finite) and whether it is not within kLocationToleranceM, an unknown
+ *   distance included.
+ **********************************************************************/
+struct LocationGap {
+    double distance = 0.0;
+    bool ask = false;
+};
+LocationGap GapToLocation(GridYX typed, GridYX fromLocation);
 
 /**
  * The angle of the plan's x axis from grid east, 90° − k, in (−180°, 180°]

@@ -1,7 +1,9 @@
 // The georeference through the simulated host: the command's dialog and what
 // its confirmation leaves in the project's geo-location and the report
 // window, its refusals, and the georeference's axis as the north changes.
+#include <deque>
 #include <functional>
+#include <memory>
 
 #include "dgsim/Control.hpp"
 #include "geodesy/NorthAngles.hpp"
@@ -15,16 +17,26 @@ namespace {
 using namespace azm::res::georef;
 
 // The survey of a Praha plot.
-constexpr double kSurveyY = 742123.456;
-constexpr double kSurveyX = 1043210.987;
+constexpr double kSurveyY = 742780.456;
+constexpr double kSurveyX = 1043040.987;
 constexpr double kHeightBpv = 245.3;
 
 const std::string kTypedLine =
-    "vexal. Azimora: georeference EPSG:5514 uložena: Y 742123,456 m, X 1043210,987 m, výška "
+    "vexal. Azimora: georeference EPSG:5514 uložena: Y 742780,456 m, X 1043040,987 m, výška "
     "245,300 m Bpv, natočení osy x 0,00° (kartografický sever 90,00°).";
 const std::string kWriteFailed =
     "vexal. Azimora: georeferenci se nepodařilo uložit, Umístění projektu zůstalo beze změny.";
 
+// The names the dialog shows for EPSG:5514, from the EPSG registry.
+const std::string kSjtskNames =
+    "EPSG:5514 – S-JTSK / Krovak East North; datum S-JTSK, výšky Bpv, zobrazení Křovák.";
+
+dgsim::ItemInfo PopUpOf(const dgsim::ModalRecord& m, short id) {
+    for (const auto& i : m.items)
+        if (i.id == id)
+            return i;
+    return {};
+}
 std::string ItemText(const dgsim::ModalRecord& m, short id) {
     for (const auto& i : m.items)
         if (i.id == id)
@@ -45,16 +57,29 @@ class Georeference : public AddOnTest {
         AddOnTest::TearDown();
     }
 
-    // The user's part in the dialog: typing (item, text) and then clicks.
-    void Answer(std::vector<std::pair<short, std::string>> typing, std::vector<short> clicks) {
-        dgsim::SetModalAnswerer([typing, clicks](const dgsim::ModalRecord& m) {
+    // The user's part in the dialog: typing (item, text) and then clicks;
+    // the questions after it get `buttons`, one each (then the first).
+    void Answer(std::vector<std::pair<short, std::string>> typing, std::vector<short> clicks,
+                std::vector<short> buttons = {}) {
+        auto left = std::make_shared<std::deque<short>>(buttons.begin(), buttons.end());
+        dgsim::SetModalAnswerer([typing, clicks, left](const dgsim::ModalRecord& m) {
+            if (m.alert) {
+                if (left->empty())
+                    return std::vector<short>{};
+                const short button = left->front();
+                left->pop_front();
+                return std::vector<short>{button};
+            }
             for (const auto& [item, text] : typing)
                 EXPECT_TRUE(dgsim::Type(m.window, item, text).delivered) << item;
             return clicks;
         });
     }
     void TypeSurvey() {
-        Answer({{kY, "742123,456"}, {kX, "1043210,987"}, {kHeight, "245,3"}}, {kOk});
+        Answer({{kY, "742780,456"}, {kX, "1043040,987"}, {kHeight, "245,3"}}, {kOk});
+    }
+    void TypeSurveyThen(std::vector<short> buttons) {
+        Answer({{kY, "742780,456"}, {kX, "1043040,987"}, {kHeight, "245,3"}}, {kOk}, buttons);
     }
 
     // Gives the project a georeference (eastings = −Y, northings = −X) with
@@ -82,12 +107,15 @@ class Georeference : public AddOnTest {
         EXPECT_EQ(g.northings, -kSurveyX);
     }
 
+    // The last georeference dialog shown.
     bool Modal(dgsim::ModalRecord* shown) const {
-        const auto last = dgsim::LastModal();
-        if (!last || last->resId != kDialogId)
-            return false;
-        *shown = *last;
-        return true;
+        for (auto it = dgsim::Modals().rbegin(); it != dgsim::Modals().rend(); ++it) {
+            if (!it->alert && it->resId == kDialogId) {
+                *shown = *it;
+                return true;
+            }
+        }
+        return false;
     }
 };
 
@@ -104,10 +132,9 @@ TEST_F(Georeference, EmptyGeoreferenceOpensWithTheEstimateAndTheDefaults) {
     EXPECT_EQ(ItemText(m, kSource),
               "Odhad ze zeměpisné polohy projektu, přesnost asi 1 m – přepište hodnotami z "
               "geodetického zaměření.");
-    EXPECT_EQ(ItemText(m, kName), "EPSG:5514");
-    EXPECT_EQ(ItemText(m, kDatum), "S-JTSK");
-    EXPECT_EQ(ItemText(m, kVertical), "Bpv");
-    EXPECT_EQ(ItemText(m, kProjection), "Křovák");
+    EXPECT_EQ(PopUpOf(m, kSystem).entries, std::vector<std::string>{"S-JTSK (EPSG:5514)"});
+    EXPECT_EQ(PopUpOf(m, kSystem).selected, 1);
+    EXPECT_EQ(ItemText(m, kSystemNames), kSjtskNames);
     EXPECT_EQ(ItemText(m, kRotation),
               "Natočení osy x od východu sítě 0,00° (kartografický sever 90,00°): 1,000000 / "
               "0,000000");
@@ -134,7 +161,7 @@ TEST_F(Georeference, OpensWithTheStoredGeoreferenceAndTheCartographicNorth) {
     EXPECT_EQ(ItemValue(m, kX), kSurveyX);
     EXPECT_EQ(ItemValue(m, kHeight), kHeightBpv);
     EXPECT_EQ(ItemText(m, kSource), "Hodnoty georeference uložené v projektu.");
-    EXPECT_EQ(ItemText(m, kVertical), "Bpv");  // empty in the project: the default
+    EXPECT_EQ(ItemText(m, kSystemNames), kSjtskNames);
     EXPECT_EQ(ItemText(m, kRotation),
               "Natočení osy x od východu sítě 0,00° (kartografický sever 90,00°): 1,000000 / "
               "0,000000");
@@ -144,16 +171,17 @@ TEST_F(Georeference, ConfirmedValuesAreWrittenWithPlaceAndSurveyPointAsTheyWere)
     host.SetSurveyPoint(20.0, -35.0, 1.5);
     host.SetNorthDeg(84.4);
     const API_GeoLocation before = host.GeoLocation();
-    Answer({{kY, "742123,456"}, {kX, "1043210,987"}, {kHeight, "245,3"}, {kName, "EPSG:5514"}},
-           {kOk});
+    Answer({{kY, "742780,456"}, {kX, "1043040,987"}, {kHeight, "245,3"}}, {kOk});
     ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
 
     const API_GeoLocation after = host.GeoLocation();
     const API_GeoReferenceData& g = after.geoReferenceData;
     EXPECT_EQ(g.name.ToUtf8(), "EPSG:5514");
+    EXPECT_EQ(g.description.ToUtf8(), "S-JTSK / Krovak East North");
     EXPECT_EQ(g.geodeticDatum.ToUtf8(), "S-JTSK");
     EXPECT_EQ(g.verticalDatum.ToUtf8(), "Bpv");
     EXPECT_EQ(g.mapProjection.ToUtf8(), "Křovák");
+    EXPECT_EQ(g.mapZone.ToUtf8(), "");
     EXPECT_EQ(g.eastings, -kSurveyY);
     EXPECT_EQ(g.northings, -kSurveyX);
     EXPECT_EQ(g.orthogonalHeight, kHeightBpv);
@@ -166,14 +194,14 @@ TEST_F(Georeference, ConfirmedValuesAreWrittenWithPlaceAndSurveyPointAsTheyWere)
     EXPECT_EQ(after.surveyPointPosition.x, 20.0);
     EXPECT_EQ(after.surveyPointPosition.y, -35.0);
     EXPECT_EQ(after.surveyPointPosition.z, 1.5);
-    EXPECT_EQ(Said(), (Lines{{"vexal. Azimora: georeference EPSG:5514 uložena: Y 742123,456 m, X "
-                              "1043210,987 m, výška 245,300 m Bpv, natočení osy x 5,60° "
+    EXPECT_EQ(Said(), (Lines{{"vexal. Azimora: georeference EPSG:5514 uložena: Y 742780,456 m, X "
+                              "1043040,987 m, výška 245,300 m Bpv, natočení osy x 5,60° "
                               "(kartografický sever 84,40°).",
                               false}}));
 }
 
 TEST_F(Georeference, LocationFromTheSurveyIsSetOnlyWhenAsked) {
-    Answer({{kY, "742123,456"}, {kX, "1043210,987"}, {kHeight, "245,3"}}, {kLocationCheck, kOk});
+    Answer({{kY, "742780,456"}, {kX, "1043040,987"}, {kHeight, "245,3"}}, {kLocationCheck, kOk});
     ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
     const azm::LatLon origin = azm::OriginFromSurvey({kSurveyY, kSurveyX}, 0.0, 0.0, 90.0);
     const API_PlaceInfo place = host.Place();
@@ -260,10 +288,10 @@ const RefusalCase kRefusals[] = {
     // Typed the other way round: a survey's X in the Y field.
     {"ProbablySwapped",
      [](sim::Host&) {},
-     {{kY, "1043210,987"}, {kX, "742123,456"}},
+     {{kY, "1043040,987"}, {kX, "742780,456"}},
      true,
-     {{"vexal. Azimora: Y a X geodetického bodu jsou nejspíš prohozené: Y 1043210,987 m je větší "
-       "než X 742123,456 m, a tak to v ČR ani v SR nikdy není; georeference nebyla uložena.",
+     {{"vexal. Azimora: Y a X geodetického bodu jsou nejspíš prohozené: Y 1043040,987 m je větší "
+       "než X 742780,456 m, a tak to v ČR ani v SR nikdy není; georeference nebyla uložena.",
        true}}},
     {"OutsideTheArea",
      [](sim::Host&) {},
@@ -376,8 +404,8 @@ TEST_F(Georeference, TheLockAndTheReservationAroundTheWrite) {
                 answers.erase(answers.begin());
                 return {a};
             }
-            dgsim::Type(m.window, kY, "742123,456");
-            dgsim::Type(m.window, kX, "1043210,987");
+            dgsim::Type(m.window, kY, "742780,456");
+            dgsim::Type(m.window, kX, "1043040,987");
             dgsim::Type(m.window, kHeight, "245,3");
             return {kOk};
         });
@@ -393,24 +421,173 @@ TEST_F(Georeference, TheLockAndTheReservationAroundTheWrite) {
 }
 
 // Outside the area the dialog proposes no Y and X and says why; the survey's
-// typed values are written, and the line after them warns that the project's
-// latitude and longitude lie far from them.
+// typed values, far from the location, are asked about, written as they are,
+// and the line after them warns that the project's latitude and longitude
+// lie far from them.
 TEST_F(Georeference, OutsideTheAreaNothingIsProposedAndTheWriteIsWarned) {
     host.NewProject(48.1374, 11.5755, 90.0);
     TypeSurvey();
     ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
-    const auto shown = dgsim::LastModal();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(ItemText(*shown, kSource),
+    dgsim::ModalRecord shown;
+    ASSERT_TRUE(Modal(&shown));
+    EXPECT_EQ(ItemText(shown, kSource),
               "Projekt leží mimo ČR a SR, Y a X se proto nenavrhují – zapište je ze zaměření.");
-    EXPECT_EQ(ItemValue(*shown, kY), 0.0);
-    EXPECT_EQ(ItemValue(*shown, kX), 0.0);
+    EXPECT_EQ(ItemValue(shown, kY), 0.0);
+    EXPECT_EQ(ItemValue(shown, kX), 0.0);
+    const auto asked = dgsim::LastModal();
+    ASSERT_TRUE(asked && asked->alert);
+    EXPECT_EQ(asked->title, "Y a X neleží u Umístění projektu.");
+    EXPECT_EQ(asked->result, 1);
     EXPECT_EQ(Said(), (Lines{{kTypedLine, false},
                              {"vexal. Azimora: Umístění projektu (48,137400° s. š., 11,575500° v. "
                               "d.) leží mimo ČR a SR, daleko od zapsaných Y a X; zkontrolujte "
                               "zeměpisnou šířku a délku projektu.",
                               false}}));
     EXPECT_EQ(host.GeoLocation().geoReferenceData.eastings, -kSurveyY);
+}
+
+// Bratislava's Y and X typed into the Praha project: the question shows
+// both places and the distance, and each answer does what it says. Bratislava
+// (48.1436° N, 17.1097° E) and the Praha origin by azimora-konv; the Praha
+// survey point (20, −35) lies 20 m west and 35 m south of it (Y − 20, X + 35);
+// the distance by Pythagoras.
+TEST_F(Georeference, TypedYXFarFromTheLocationAreAskedAbout) {
+    const std::string kQuestion =
+        "Zadali jste Y 573594,668 m, X 1280890,253 m. Umístění projektu (50,087500° s. š., "
+        "14,421400° v. d.) dává geodetickému bodu Y 742778,746 m, X 1043045,476 m, 291,9 km od "
+        "zadaných.\n\nZapsat, jak jsou: zapíše Y a X, Umístění projektu nechá beze změny.\nZpět: "
+        "nic nezapíše a vrátí vás do okna georeference.\nZapsat a nastavit polohu: zapíše Y a X a "
+        "zeměpisnou šířku a délku projektu nastaví podle nich.";
+    const struct {
+        const char* what;
+        short button;
+        int dialogs;  // "back" opens it again (and it is cancelled)
+        bool written;
+        bool located;
+    } cases[] = {
+        {"as they are", 1, 1, true, false},
+        {"back", 2, 2, false, false},
+        {"with the location", 3, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        host.SetSurveyPoint(20.0, -35.0, 1.5);
+        dgsim::Reset();
+        int opened = 0;
+        const short button = c.button;
+        dgsim::SetModalAnswerer([&opened, button](const dgsim::ModalRecord& m) {
+            if (m.alert)
+                return std::vector<short>{button};
+            if (++opened > 1)
+                return std::vector<short>{kCancel};
+            dgsim::Type(m.window, kY, "573594,668");
+            dgsim::Type(m.window, kX, "1280890,253");
+            dgsim::Type(m.window, kHeight, "140");
+            return std::vector<short>{kOk};
+        });
+        ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
+        std::vector<dgsim::ModalRecord> alerts;
+        for (const auto& m : dgsim::Modals())
+            if (m.alert)
+                alerts.push_back(m);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].title, "Y a X neleží u Umístění projektu.");
+        EXPECT_EQ(alerts[0].text, kQuestion);
+        EXPECT_EQ(alerts[0].buttons, (std::vector<std::string>{"Zapsat, jak jsou", "Zpět",
+                                                               "Zapsat a nastavit polohu"}));
+        EXPECT_EQ(opened, c.dialogs);
+        const API_GeoLocation after = host.GeoLocation();
+        EXPECT_EQ(after.geoReferenceData.eastings == -573594.668, c.written);
+        EXPECT_EQ(after.placeInfo.latitude != kPragueLat, c.located);
+        if (c.located) {
+            const azm::LatLon origin =
+                azm::OriginFromSurvey({573594.668, 1280890.253}, 20.0, -35.0, 90.0);
+            EXPECT_EQ(after.placeInfo.latitude, origin.lat);
+            EXPECT_EQ(after.placeInfo.longitude, origin.lon);
+        }
+    }
+}
+
+// A georeference in another system is shown as it is, never read as S-JTSK,
+// and replaced whole only when the user says so. The München sample's UTM
+// georeference.
+TEST_F(Georeference, AGeoreferenceInAnotherSystemIsReplacedOnlyWhenTheUserSaysSo) {
+    const struct {
+        const char* what;
+        short button;
+        bool replaced;
+        Line said;
+    } cases[] = {
+        {"kept",
+         2,
+         false,
+         {"vexal. Azimora: georeference ETRS89 / UTM zone 32N zůstala beze změny.", false}},
+        {"replaced", 1, true, {kTypedLine, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        dgsim::Reset();
+        host.ClearReports();
+        API_GeoLocation geo = host.GeoLocation();
+        geo.geoReferenceData.name = U("ETRS89 / UTM zone 32N");
+        geo.geoReferenceData.geodeticDatum = U("ETRS89");
+        geo.geoReferenceData.verticalDatum = U("DHHN2016");
+        geo.geoReferenceData.mapProjection = U("UTM");
+        geo.geoReferenceData.mapZone = U("32N");
+        geo.geoReferenceData.eastings = 691600.0;
+        geo.geoReferenceData.northings = 5334760.0;
+        ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
+        TypeSurveyThen({c.button});
+        ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
+        dgsim::ModalRecord m;
+        ASSERT_TRUE(Modal(&m));
+        EXPECT_EQ(ItemText(m, kSource),
+                  "V projektu je georeference v jiném systému než S-JTSK: „ETRS89 / UTM zone 32N“, "
+                  "E 691600,000 m, N 5334760,000 m. Uložením ji celou nahradíte; doplněk se před "
+                  "tím zeptá. Y a X jsou odhad ze zeměpisné polohy projektu, přesnost asi 1 m.");
+        // The proposal is Praha's, not the UTM numbers read as Y and X.
+        const azm::GridYX want = azm::ProposeSurveyYX({kPragueLat, kPragueLon}, 0.0, 0.0, 90.0);
+        EXPECT_NEAR(ItemValue(m, kY), want.y, 1e-9);
+        EXPECT_NEAR(ItemValue(m, kX), want.x, 1e-9);
+        const auto asked = dgsim::LastModal();
+        ASSERT_TRUE(asked && asked->alert);
+        EXPECT_EQ(asked->title, "Nahradit georeferenci v jiném systému?");
+        EXPECT_EQ(asked->buttons, (std::vector<std::string>{"Nahradit", "Zrušit"}));
+        const API_GeoReferenceData g = host.GeoLocation().geoReferenceData;
+        EXPECT_EQ(Said(), (Lines{c.said}));
+        EXPECT_EQ(g.name.ToUtf8(), c.replaced ? "EPSG:5514" : "ETRS89 / UTM zone 32N");
+        EXPECT_EQ(g.geodeticDatum.ToUtf8(), c.replaced ? "S-JTSK" : "ETRS89");
+        EXPECT_EQ(g.verticalDatum.ToUtf8(), c.replaced ? "Bpv" : "DHHN2016");
+        EXPECT_EQ(g.mapZone.ToUtf8(), c.replaced ? "" : "32N");
+        EXPECT_EQ(g.eastings, c.replaced ? -kSurveyY : 691600.0);
+    }
+}
+
+// A south-west grid's name over positive values is read as Y and X and
+// written back under EPSG:5514 with its negative values; the line says so.
+TEST_F(Georeference, EPSG5513IsWrittenAsEPSG5514) {
+    API_GeoLocation geo = host.GeoLocation();
+    geo.geoReferenceData.name = U("EPSG:5513");
+    geo.geoReferenceData.eastings = kSurveyY;
+    geo.geoReferenceData.northings = kSurveyX;
+    geo.geoReferenceData.orthogonalHeight = kHeightBpv;
+    ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
+    Answer({}, {kOk});
+    ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
+    dgsim::ModalRecord m;
+    ASSERT_TRUE(Modal(&m));
+    EXPECT_EQ(ItemValue(m, kY), kSurveyY);
+    EXPECT_EQ(ItemValue(m, kX), kSurveyX);
+    const API_GeoReferenceData g = host.GeoLocation().geoReferenceData;
+    EXPECT_EQ(g.name.ToUtf8(), "EPSG:5514");
+    EXPECT_EQ(g.eastings, -kSurveyY);
+    EXPECT_EQ(g.northings, -kSurveyX);
+    EXPECT_EQ(Said(),
+              (Lines{{kTypedLine + " Georeference uložená jako EPSG:5513 je zapsána jako EPSG:5514 "
+                                   "(E = −Y, N = −X).",
+                      false}}));
 }
 
 // The norths and the georeference: a toggle or a view's mode leaves the plan

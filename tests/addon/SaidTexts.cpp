@@ -122,7 +122,9 @@ bool MadeOf(const std::string& line, const std::vector<Text>& texts,
 }
 
 const std::vector<std::string>& ExampleValues() {
-    static const std::vector<std::string> kValues = {"Jana Dvořáková", "EPSG:5514", "Bpv"};
+    // Names the project holds: a member's, a grid's (written or stored).
+    static const std::vector<std::string> kValues = {
+        "Jana Dvořáková", "EPSG:5514", "EPSG:8353", "EPSG:5513", "ETRS89 / UTM zone 32N", "Bpv"};
     return kValues;
 }
 

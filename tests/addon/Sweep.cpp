@@ -58,8 +58,8 @@ namespace georef = azm::res::georef;
 
 // The survey of the Praha plot, as the user types it into the georeference
 // dialog.
-constexpr double kSurveyY = 742123.456;
-constexpr double kSurveyX = 1043210.987;
+constexpr double kSurveyY = 742680.456;
+constexpr double kSurveyX = 1043040.987;
 constexpr double kSurveyHeight = 245.3;
 
 const std::string kNorthRecord = "vexal_Azimora_Sever";
@@ -1020,8 +1020,8 @@ void GeoreferenceFromTheSurvey(Run& r) {
     dgsim::SetModalAnswerer([](const dgsim::ModalRecord& shown) -> std::vector<short> {
         if (shown.alert || shown.resId != georef::kDialogId)
             return {};
-        dgsim::Type(shown.window, georef::kY, "742123,456");
-        dgsim::Type(shown.window, georef::kX, "1043210,987");
+        dgsim::Type(shown.window, georef::kY, "742680,456");
+        dgsim::Type(shown.window, georef::kX, "1043040,987");
         dgsim::Type(shown.window, georef::kHeight, "245,3");
         return {georef::kOk};
     });
@@ -1044,8 +1044,8 @@ void AnswerYes() {
             return {1};
         if (shown.resId != georef::kDialogId)
             return {};
-        dgsim::Type(shown.window, georef::kY, "742123,456");
-        dgsim::Type(shown.window, georef::kX, "1043210,987");
+        dgsim::Type(shown.window, georef::kY, "742680,456");
+        dgsim::Type(shown.window, georef::kX, "1043040,987");
         dgsim::Type(shown.window, georef::kHeight, "245,3");
         return {georef::kOk};
     });

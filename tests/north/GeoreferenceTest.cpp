@@ -27,12 +27,119 @@ constexpr double kDegToRad = 0.017453292519943295;
 constexpr azm::LatLon kPraha{50.0875, 14.4214};
 constexpr azm::LatLon kKosice{48.7164, 21.2611};
 
-TEST(Georeference, CrsDefaults) {
-    const azm::CrsNames crs = azm::SjtskCrs();
-    EXPECT_EQ(crs.name, "EPSG:5514");
-    EXPECT_EQ(crs.geodeticDatum, "S-JTSK");
-    EXPECT_EQ(crs.verticalDatum, "Bpv");
-    EXPECT_EQ(crs.mapProjection, "K\xC5\x99ov\xC3\xA1k");
+// The names of the EPSG registry: EPSG:5514 "S-JTSK / Krovak East North",
+// EPSG:8353 "S-JTSK [JTSK03] / Krovak East North", their datums' names.
+TEST(Georeference, TheTwoGridsWriteAllSixTexts) {
+    const struct {
+        azm::GridSystem system;
+        azm::CrsNames want;
+    } cases[] = {
+        {azm::GridSystem::Sjtsk,
+         {"EPSG:5514", "S-JTSK / Krovak East North", "S-JTSK", "Bpv", "K\xC5\x99ov\xC3\xA1k", ""}},
+        {azm::GridSystem::Jtsk03,
+         {"EPSG:8353", "S-JTSK [JTSK03] / Krovak East North", "S-JTSK [JTSK03]", "Bpv",
+          "K\xC5\x99ov\xC3\xA1k", ""}},
+    };
+    for (const auto& c : cases) {
+        const azm::CrsNames crs = azm::CrsOf(c.system);
+        SCOPED_TRACE(c.want.name);
+        EXPECT_EQ(crs.name, c.want.name);
+        EXPECT_EQ(crs.description, c.want.description);
+        EXPECT_EQ(crs.geodeticDatum, c.want.geodeticDatum);
+        EXPECT_EQ(crs.verticalDatum, c.want.verticalDatum);
+        EXPECT_EQ(crs.mapProjection, c.want.mapProjection);
+        EXPECT_EQ(crs.mapZone, c.want.mapZone);
+    }
+}
+
+TEST(Georeference, AStoredNameCountsAsSjtskByCodeOrByName) {
+    const struct {
+        const char* name;
+        bool sjtsk;
+    } cases[] = {
+        {"EPSG:5514", true},
+        {"EPSG:5513", true},
+        {"EPSG:8352", true},
+        {"EPSG:8353", true},
+        {"epsg:5514", true},
+        {"EPSG::5514", true},
+        {"urn:ogc:def:crs:EPSG::8353", true},
+        {"S-JTSK / Krovak East North", true},  // the samples' name
+        {"S-JTSK [JTSK03] / Krovak East North", true},
+        {"K\xC5\x99ov\xC3\xA1k", true},
+        {"KROVAK", true},
+        {"ETRS89 / UTM zone 32N", false},  // the München sample's name
+        {"EPSG:25832", false},
+        {"EPSG:4326", false},
+        {"EPSG:55140", false},
+        {"EPSG:15514", false},
+        {"5514", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(azm::NamesSjtsk(c.name), c.sjtsk) << c.name;
+}
+
+// Stored numbers read as Y and X only under an S-JTSK name, whichever way
+// the south-west grids' values were written.
+TEST(Georeference, AStoredGeoreferenceIsReadAsWhatItIs) {
+    using azm::GridSystem;
+    using azm::StoredKind;
+    constexpr double Y = 742123.456, X = 1043210.987;
+    const struct {
+        const char* name;
+        double eastings, northings;
+        StoredKind kind;
+        GridSystem system;
+        bool southWest;
+    } cases[] = {
+        {"", 0.0, 0.0, StoredKind::None, GridSystem::Sjtsk, false},
+        {"EPSG:5514", -Y, -X, StoredKind::Sjtsk, GridSystem::Sjtsk, false},
+        {"S-JTSK / Krovak East North", -Y, -X, StoredKind::Sjtsk, GridSystem::Sjtsk, false},
+        {"EPSG:5513", Y, X, StoredKind::Sjtsk, GridSystem::Sjtsk, true},
+        {"EPSG:5513", X, Y, StoredKind::Sjtsk, GridSystem::Sjtsk, true},
+        {"EPSG:5513", -Y, -X, StoredKind::Sjtsk, GridSystem::Sjtsk, true},
+        {"EPSG:8353", -Y, -X, StoredKind::Sjtsk, GridSystem::Jtsk03, false},
+        {"EPSG:8352", Y, X, StoredKind::Sjtsk, GridSystem::Jtsk03, true},
+        {"S-JTSK [JTSK03] / Krovak East North", -Y, -X, StoredKind::Sjtsk, GridSystem::Jtsk03,
+         false},
+        {"ETRS89 / UTM zone 32N", 691600.0, 5334760.0, StoredKind::Foreign, GridSystem::Sjtsk,
+         false},
+        {"", 691600.0, 5334760.0, StoredKind::Foreign, GridSystem::Sjtsk, false},
+        {"EPSG:5514", Y, -X, StoredKind::Foreign, GridSystem::Sjtsk, false},
+        {"EPSG:5514", 0.0, 0.0, StoredKind::Foreign, GridSystem::Sjtsk, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.eastings));
+        const azm::StoredGeoref got = azm::ReadStored(c.name, c.eastings, c.northings);
+        EXPECT_EQ(got.kind, c.kind);
+        if (c.kind != StoredKind::Sjtsk)
+            continue;
+        EXPECT_EQ(got.system, c.system);
+        EXPECT_EQ(got.southWest, c.southWest);
+        EXPECT_EQ(got.yx.y, Y);
+        EXPECT_EQ(got.yx.x, X);
+    }
+}
+
+// Within 100 m the typed values are written; beyond, or unknown, the user
+// is asked. Distances by Pythagoras' 3-4-5.
+TEST(Georeference, TypedYXFarFromTheLocationAsk) {
+    const azm::GridYX at{742123.456, 1043210.987};
+    const struct {
+        double dy, dx;
+        double distance;
+        bool ask;
+    } cases[] = {
+        {0.0, 0.0, 0.0, false},     {30.0, 40.0, 50.0, false},      {60.0, -80.0, 100.0, false},
+        {-60.0, 80.5, 100.4, true}, {3000.0, 4000.0, 5000.0, true},
+    };
+    for (const auto& c : cases) {
+        const azm::LocationGap gap = azm::GapToLocation({at.y + c.dy, at.x + c.dx}, at);
+        EXPECT_NEAR(gap.distance, c.distance, 0.05) << c.dy << " " << c.dx;
+        EXPECT_EQ(gap.ask, c.ask) << c.dy << " " << c.dx;
+    }
+    EXPECT_TRUE(azm::GapToLocation(at, {kNaN, kNaN}).ask);
+    EXPECT_TRUE(azm::GapToLocation({kInf, at.x}, at).ask);
 }
 
 TEST(Georeference, GridCartoNorthIsTheStoredOneUnderTrueNorth) {

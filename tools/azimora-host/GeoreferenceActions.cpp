@@ -23,6 +23,12 @@ std::deque<std::vector<std::pair<short, std::string>>>& Fills() {
     return fills;
 }
 
+// The grid pop-up's entry chosen in the next georeference dialog, 0 none.
+std::deque<short>& Choices() {
+    static std::deque<short> choices;
+    return choices;
+}
+
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -43,6 +49,19 @@ std::string TextOf(const dgsim::ModalRecord& m, short id) {
             return item.text;
     return "(missing)";
 }
+// The grid pop-up: its entries, the chosen one marked with "*".
+std::string SystemsOf(const dgsim::ModalRecord& m) {
+    for (const auto& item : m.items) {
+        if (item.id != kSystem)
+            continue;
+        std::string out = "system";
+        for (std::size_t i = 0; i < item.entries.size(); ++i)
+            out += std::string(i + 1 == static_cast<std::size_t>(item.selected) ? " *" : " ") +
+                   Quoted(item.entries[i]);
+        return out;
+    }
+    return "(missing)";
+}
 double ValueOf(const dgsim::ModalRecord& m, short id) {
     for (const auto& item : m.items)
         if (item.id == id)
@@ -58,15 +77,18 @@ void TypeOnShow(const dgsim::ModalRecord& shown) {
     const auto fill = Fills().front();
     Fills().pop_front();
     for (const auto& [item, text] : fill) (void)dgsim::Type(shown.window, item, text);
+    const short choice = Choices().front();
+    Choices().pop_front();
+    if (choice != 0)
+        (void)dgsim::ChoosePopUp(shown.window, kSystem, choice);
 }
 
 const ActionRegistrar aAnswer({
     .name = "georef answer",
-    .params = {OneOf({"ok", "location", "cancel"}),
-               Rest("[Y X HEIGHT] [crs=TEXT] [datum=TEXT] [vertical=TEXT] [projection=TEXT]")},
+    .params = {OneOf({"ok", "location", "cancel"}), Rest("[Y X HEIGHT] [system=N]")},
     .help = "Says in advance what the simulated user does in the next georeference dialog: types "
-            "Y, X and the height (metres) and the CRS texts given (one word each), then OK (ok), "
-            "ticks the check box that sets the project's location from Y and X and OK "
+            "Y, X and the height (metres), chooses entry N (from 1) of the grid pop-up, then OK "
+            "(ok), ticks the check box that sets the project's location from Y and X and OK "
             "(location), or Cancel. Answers queue up with the other modal answers, one per "
             "dialog.",
     .handler =
@@ -80,22 +102,17 @@ const ActionRegistrar aAnswer({
                     fill.emplace_back(item, a[at++]);
                 }
             }
+            short choice = 0;
             for (; at < a.size(); ++at) {
                 const std::string& w = a[at];
-                const std::size_t eq = w.find('=');
-                const std::string key = eq == std::string::npos ? w : w.substr(0, eq);
-                const short item = key == "crs"          ? kName
-                                   : key == "datum"      ? kDatum
-                                   : key == "vertical"   ? kVertical
-                                   : key == "projection" ? kProjection
-                                                         : 0;
-                if (eq == std::string::npos || item == 0)
-                    return ctx.Fail(
-                        "georef answer: \"" + w +
-                        "\" is none of Y X HEIGHT, crs=, datum=, vertical=, projection=");
-                fill.emplace_back(item, w.substr(eq + 1));
+                if (w.rfind("system=", 0) != 0 || !IsNumber(w.substr(7)) ||
+                    std::atoi(w.c_str() + 7) < 1)
+                    return ctx.Fail("georef answer: \"" + w +
+                                    "\" is none of Y X HEIGHT, system=N (from 1)");
+                choice = static_cast<short>(std::atoi(w.c_str() + 7));
             }
             Fills().push_back(fill);
+            Choices().push_back(choice);
             dgsim::OnModalShown(TypeOnShow);
             static const std::vector<short> kClicks[] = {{kOk}, {kLocationCheck, kOk}, {kCancel}};
             dgsim::QueueModalAnswer(kClicks[a.Index(0)]);
@@ -152,9 +169,8 @@ const ActionRegistrar pGeoref({
             ctx.Print("georef dialog: Y " + Fixed(ValueOf(*last, kY)) + " X " +
                       Fixed(ValueOf(*last, kX)) + " height " + Fixed(ValueOf(*last, kHeight)));
             ctx.Print("georef dialog: " + TextOf(*last, kSource));
-            ctx.Print("georef dialog: crs " + Quoted(TextOf(*last, kName)) + " " +
-                      Quoted(TextOf(*last, kDatum)) + " " + Quoted(TextOf(*last, kVertical)) + " " +
-                      Quoted(TextOf(*last, kProjection)));
+            ctx.Print("georef dialog: " + SystemsOf(*last));
+            ctx.Print("georef dialog: " + TextOf(*last, kSystemNames));
             ctx.Print("georef dialog: " + TextOf(*last, kRotation));
             ctx.Print("georef dialog: " + TextOf(*last, kScale));
             ctx.Print("georef dialog: " + TextOf(*last, kLocation));
