@@ -1,7 +1,9 @@
 #include "geodesy/Datum.hpp"
 
 #include <cmath>
+#include <limits>
 
+#include "geodesy/Borders.hpp"
 #include "geodesy/NorthAngles.hpp"
 
 namespace vexal {
@@ -15,34 +17,44 @@ struct Ellipsoid {
     double e2;  // first eccentricity squared
 };
 
-// e² = f(2 − f) with 1/f = 298.257223563 and 299.1528128.
+// e² = f(2 − f) with 1/f = 298.257223563, 298.257222101 and 299.1528128.
 constexpr Ellipsoid kWgs84{6378137.0, 0.0066943799901413165};
+constexpr Ellipsoid kGrs80{6378137.0, 0.0066943800229007876};
 constexpr Ellipsoid kBessel{6377397.155, 0.006674372231802145};
 
-// S-JTSK → WGS 84 as a position-vector transformation: the rotations of the
-// coordinate-frame method are those of the position vector with their signs
-// changed.
+// A Helmert transformation in the position vector convention, from `from`
+// to `to`; the rotations of the coordinate frame method are those of the
+// position vector with their signs changed.
 struct Helmert {
     double tx, ty, tz;  // metres
     double rx, ry, rz;  // radians, position vector convention
     double s;           // scale difference, dimensionless
+    const Ellipsoid& from;
+    const Ellipsoid& to;
 };
 
+// The S-JTSK steps are published from S-JTSK to WGS 84; the way there is
+// their reverse.
 constexpr Helmert kCzechia{
-    572.213,      85.334, 461.94, 4.9732 * kArcSecond, 1.529 * kArcSecond, 5.2484 * kArcSecond,
-    3.5378 * kPpm};
+    572.213,       85.334,  461.94, 4.9732 * kArcSecond, 1.529 * kArcSecond, 5.2484 * kArcSecond,
+    3.5378 * kPpm, kBessel, kWgs84};
 constexpr Helmert kSlovakia{
-    485.0, 169.5, 483.8, 7.786 * kArcSecond, 4.398 * kArcSecond, 4.103 * kArcSecond, 0.0};
-constexpr Helmert kCzechoslovakia{589.0, 76.0, 480.0, 0.0, 0.0, 0.0, 0.0};
+    485.0, 169.5,   483.8, 7.786 * kArcSecond, 4.398 * kArcSecond, 4.103 * kArcSecond,
+    0.0,   kBessel, kWgs84};
+constexpr Helmert kCzechoslovakia{589.0, 76.0, 480.0, 0.0, 0.0, 0.0, 0.0, kBessel, kWgs84};
+// JTSK03's is published from ETRS89, the way there itself.
+constexpr Helmert kJtsk03{-485.014055,
+                          -169.473618,
+                          -483.842943,
+                          -7.78625453 * kArcSecond,
+                          -4.39770887 * kArcSecond,
+                          -4.10248899 * kArcSecond,
+                          0.0,
+                          kGrs80,
+                          kBessel};
 
-const Helmert& For(double lat, double lon) {
-    if (lat >= 48.58 && lat <= 51.06 && lon >= 12.09 && lon <= 18.86) {
-        return kCzechia;
-    }
-    if (lat >= 47.73 && lat <= 49.61 && lon >= 16.84 && lon <= 22.56) {
-        return kSlovakia;
-    }
-    return kCzechoslovakia;
+const Helmert& StepOf(int code) {
+    return code == 5239 ? kCzechia : code == 4836 ? kSlovakia : kCzechoslovakia;
 }
 
 struct Xyz {
@@ -84,8 +96,9 @@ Xyz Forward(const Helmert& h, const Xyz& v) {
             h.tz + m * (-h.ry * v.x + h.rx * v.y + v.z)};
 }
 
-// X = Rᵀ (X' − T) / (1 + s).
-Xyz Inverse(const Helmert& h, const Xyz& v) {
+// X = Rᵀ (X' − T) / (1 + s): PROJ's reverse, which is not the exact inverse
+// of the linearised rotation (a few millimetres apart).
+Xyz Reverse(const Helmert& h, const Xyz& v) {
     const double m = 1.0 + h.s;
     const double x = (v.x - h.tx) / m;
     const double y = (v.y - h.ty) / m;
@@ -93,36 +106,129 @@ Xyz Inverse(const Helmert& h, const Xyz& v) {
     return {x + h.rz * y - h.ry * z, -h.rz * x + y + h.rx * z, h.ry * x - h.rx * y + z};
 }
 
-}  // namespace
-
-void Wgs84ToSjtsk(double lat, double lon, double& latB, double& lonB) {
-    const Xyz w = ToGeocentric(kWgs84, lat, lon);
-    ToGeographic(kBessel, Inverse(For(lat, lon), w), latB, lonB);
+// The geographic step each way, by the published direction of `h`.
+void Along(const Helmert& h, double lat, double lon, double& outLat, double& outLon) {
+    ToGeographic(h.to, Forward(h, ToGeocentric(h.from, lat, lon)), outLat, outLon);
+}
+void Against(const Helmert& h, double lat, double lon, double& outLat, double& outLon) {
+    ToGeographic(h.from, Reverse(h, ToGeocentric(h.to, lat, lon)), outLat, outLon);
 }
 
-int SjtskTransformationCode(double lat, double lon) {
-    const Helmert& h = For(lat, lon);
-    return &h == &kCzechia ? 5239 : &h == &kSlovakia ? 4836 : 15965;
-}
-
-void SjtskToWgs84(double latB, double lonB, double& lat, double& lon) {
-    const Xyz b = ToGeocentric(kBessel, latB, lonB);
-    ToGeographic(kWgs84, Forward(For(latB, lonB), b), lat, lon);
-    // The transposed rotation is not the exact inverse of the linearised one
-    // (a few millimetres here), so the position is refined until the forward
-    // way gives latB, lonB back; the map is close to a shift, so each step
-    // gains about five digits. At a border between the areas the forward way
-    // jumps by a metre or so and the steps simply stop.
+// The position that `there` takes to (lat, lon), from a first estimate in
+// (outLat, outLon): the map is close to a shift, so each correction gains about five
+// digits and two or three settle it to 1e-13°.
+template <typename There>
+void Invert(There there, double lat, double lon, double& outLat, double& outLon) {
     for (int i = 0; i < 4; ++i) {
         double fLat = 0.0, fLon = 0.0;
-        Wgs84ToSjtsk(lat, lon, fLat, fLon);
-        const double dLat = latB - fLat;
-        const double dLon = lonB - fLon;
-        lat += dLat;
-        lon += dLon;
+        there(outLat, outLon, fLat, fLon);
+        const double dLat = lat - fLat;
+        const double dLon = lon - fLon;
+        outLat += dLat;
+        outLon += dLon;
         if (std::fabs(dLat) < 1e-13 && std::fabs(dLon) < 1e-13) {
             break;
         }
+    }
+}
+
+int CodeOf(Country c) {
+    return c == Country::Czechia ? 5239 : c == Country::Slovakia ? 4836 : 15965;
+}
+
+}  // namespace
+
+int SjtskTransformationCode(double lat, double lon) {
+    return CodeOf(CountryWithin(lat, lon, kBorderReach));
+}
+
+int Wgs84ToSjtsk(double lat, double lon, double& latB, double& lonB) {
+    const int code = SjtskTransformationCode(lat, lon);
+    Against(StepOf(code), lat, lon, latB, lonB);
+    return code;
+}
+
+SjtskBack PickWayBack(const double (&lat)[3], const double (&lon)[3]) {
+    int found = -1, consistent = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (SjtskTransformationCode(lat[i], lon[i]) == kSjtskSteps[i]) {
+            ++consistent;
+            if (found < 0) {
+                found = i;
+            }
+        }
+    }
+    // Between the two sides of a jump: the first step whose country one of
+    // the positions lies in; there is one, as every position lies in some
+    // step's country.
+    for (int i = 0; i < 3 && found < 0; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (SjtskTransformationCode(lat[j], lon[j]) == kSjtskSteps[i]) {
+                found = i;
+                break;
+            }
+        }
+    }
+    return {kSjtskSteps[found], consistent == 0   ? WayBack::Nearest
+                                : consistent == 1 ? WayBack::Exact
+                                                  : WayBack::OneOfTwo};
+}
+
+void SjtskToWgs84By(int code, double latB, double lonB, double& lat, double& lon) {
+    const Helmert& h = StepOf(code);
+    Along(h, latB, lonB, lat, lon);
+    Invert([&h](double a, double b, double& c, double& d) { Against(h, a, b, c, d); }, latB, lonB,
+           lat, lon);
+}
+
+SjtskBack SjtskToWgs84(double latB, double lonB, double& lat, double& lon) {
+    double lats[3], lons[3];
+    for (int i = 0; i < 3; ++i) {
+        SjtskToWgs84By(kSjtskSteps[i], latB, lonB, lats[i], lons[i]);
+    }
+    const SjtskBack back = PickWayBack(lats, lons);
+    const int i = back.code == 5239 ? 0 : back.code == 4836 ? 1 : 2;
+    lat = lats[i];
+    lon = lons[i];
+    return back;
+}
+
+void EtrsToJtsk03(double lat, double lon, double& latB, double& lonB) {
+    Along(kJtsk03, lat, lon, latB, lonB);
+}
+
+void Jtsk03ToEtrs(double latB, double lonB, double& lat, double& lon) {
+    Against(kJtsk03, latB, lonB, lat, lon);
+    Invert([](double a, double b, double& c, double& d) { Along(kJtsk03, a, b, c, d); }, latB, lonB,
+           lat, lon);
+}
+
+const char* DatumStepName(int code) {
+    switch (code) {
+        case 5239:
+            return "S-JTSK to WGS 84 (5)";
+        case 4836:
+            return "S-JTSK to WGS 84 (4)";
+        case 15965:
+            return "S-JTSK to WGS 84 (3)";
+        case 8365:
+            return "ETRS89 to S-JTSK [JTSK03] (1)";
+        default:
+            return "";
+    }
+}
+
+double DatumStepAccuracy(int code) {
+    switch (code) {
+        case 5239:
+        case 4836:
+            return 1.0;
+        case 15965:
+            return 6.0;
+        case 8365:
+            return 0.001;
+        default:
+            return std::numeric_limits<double>::quiet_NaN();
     }
 }
 

@@ -204,6 +204,14 @@ double KrovakScale(double lat, double lon) {
     return toSphere * toCone;
 }
 
+double HeightReduction(double h) {
+    return kKrovakSphereRadius / (kKrovakSphereRadius + h);
+}
+
+double CombinedScale(double lat, double lon, double h) {
+    return KrovakScale(lat, lon) * HeightReduction(h);
+}
+
 namespace konv_detail {
 
 double JsRound(double x) {

@@ -82,6 +82,37 @@ void KrovakInverseEN(double easting, double northing, double& lat, double& lon);
  **********************************************************************/
 double KrovakScale(double lat, double lon);
 
+/**
+ * The radius of the Křovák projection's Gaussian sphere (metres): R =
+ * a√(1 − e²) / (1 − e² sin² φc) on the Bessel ellipsoid with φc = 49°30′,
+ * step 2 of the Guidance Note's Krovak formulas; 6 380 703.6105 m, taken to
+ * the centimetre as the height reduction is usually written.
+ **********************************************************************/
+constexpr double kKrovakSphereRadius = 6380703.61;
+
+/**
+ * The height reduction of a distance measured at a height to the ellipsoid.
+ *
+ * @param[in] h the height (metres; the orthometric height in Bpv as written,
+ *   for the ellipsoidal one: a metre's difference changes the factor by
+ *   1.6e-7).
+ * @return R / (R + h) with R = kKrovakSphereRadius: 0.99984 at 1 000 m,
+ *   1 at 0 m, above 1 below sea level. Non-finite input gives a non-finite
+ *   result; h = −R gives an infinity.
+ **********************************************************************/
+double HeightReduction(double h);
+
+/**
+ * The combined scale factor: a ground distance at height h times it is the
+ * grid distance.
+ *
+ * @param[in] lat latitude on the Bessel ellipsoid (degrees).
+ * @param[in] lon longitude (degrees).
+ * @param[in] h height (metres), as for HeightReduction.
+ * @return KrovakScale(lat, lon) × HeightReduction(h) (dimensionless).
+ **********************************************************************/
+double CombinedScale(double lat, double lon, double h);
+
 namespace konv_detail {
 
 /**

@@ -1,6 +1,7 @@
 // azimora-konv's datum step: by default the georeference dialog's own, digit
-// for digit, both ways; with --proj PROJ's for EPSG:4326 → EPSG:5514; the two
-// within a millimetre over the add-on's whole area; the round trip through
+// for digit, both ways; with --proj PROJ's own implementation of the same
+// EPSG transformation, chosen by the country; the two within a millimetre
+// over the add-on's whole area and across the Czech-Slovak border; the round trip through
 // --jtsk, the convergence that stays the add-on's, and the human --jtsk form
 // that an architect types into Archicad.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/Datum.hpp"
 #include "geodesy/Krovak.hpp"
 #include "geodesy/LocaleFree.hpp"
 #include "geodesy/NorthAngles.hpp"
@@ -76,40 +78,40 @@ class KonvDatum : public testing::Test {
     void SetUp() override {
         ctx_ = proj_context_create();
         proj_context_set_enable_network(ctx_, 0);
-        pj_ = proj_create_crs_to_crs(ctx_, "EPSG:4326", "EPSG:5514", nullptr);
-        ASSERT_NE(pj_, nullptr) << proj_context_errno_string(ctx_, proj_context_errno(ctx_));
+        // Each step as PROJ has it, from S-JTSK to WGS 84, and the EPSG:5514
+        // projection from S-JTSK's geographic CRS.
+        for (int i = 0; i < 3; ++i) {
+            const std::string urn =
+                "urn:ogc:def:coordinateOperation:EPSG::" + std::to_string(vexal::kSjtskSteps[i]);
+            steps_[i] = proj_create(ctx_, urn.c_str());
+            ASSERT_NE(steps_[i], nullptr) << urn;
+        }
+        grid_ = proj_create_crs_to_crs(ctx_, "EPSG:4156", "EPSG:5514", nullptr);
+        ASSERT_NE(grid_, nullptr) << proj_context_errno_string(ctx_, proj_context_errno(ctx_));
     }
     void TearDown() override {
-        proj_destroy(pj_);
-        proj_context_destroy(ctx_);
-    }
-    PJ_COORD Grid(double lat, double lon) const {
-        return proj_trans(pj_, PJ_FWD, proj_coord(lat, lon, 0.0, 0.0));
-    }
-    // The EPSG code of the datum transformation the last Grid used: the
-    // step of PROJ's operation that has a code (the projection has none).
-    std::string LastCode() const {
-        PJ* op = proj_trans_get_last_used_operation(pj_);
-        std::string code;
-        const int steps = op != nullptr ? proj_concatoperation_get_step_count(ctx_, op) : 0;
-        for (int i = 0; i < steps && code.empty(); ++i) {
-            PJ* step = proj_concatoperation_get_step(ctx_, op, i);
-            if (const char* id = proj_get_id_code(step, 0)) {
-                code = id;
-            }
+        for (PJ* step : steps_) {
             proj_destroy(step);
         }
-        proj_destroy(op);
-        return code;
+        proj_destroy(grid_);
+        proj_context_destroy(ctx_);
+    }
+    // PROJ's EPSG:5514 of a WGS 84 position by the step of its country.
+    PJ_COORD Grid(double lat, double lon) const {
+        const int code = vexal::SjtskTransformationCode(lat, lon);
+        const int i = code == 5239 ? 0 : code == 4836 ? 1 : 2;
+        const PJ_COORD b = proj_trans(steps_[i], PJ_INV, proj_coord(lat, lon, 0.0, 0.0));
+        return proj_trans(grid_, PJ_FWD, b);
     }
 
     PJ_CONTEXT* ctx_ = nullptr;
-    PJ* pj_ = nullptr;
+    PJ* steps_[3] = {nullptr, nullptr, nullptr};
+    PJ* grid_ = nullptr;
 };
 
 // The default grid is the dialog's proposal for a survey point at the
 // project origin, to the last bit; --proj's is PROJ's own EPSG:4326 →
-// EPSG:5514 to well below a millimetre; and the two lie within a millimetre
+// EPSG:5514 by the country's step to well below a millimetre; and the two lie within a millimetre
 // of each other everywhere in the box in which the add-on turns the north.
 TEST_F(KonvDatum, DefaultIsTheDialogsDigitsAndProjAgreesWithinAMillimetre) {
     const std::vector<Point> points = Area();
@@ -147,7 +149,7 @@ TEST_F(KonvDatum, DefaultIsTheDialogsDigitsAndProjAgreesWithinAMillimetre) {
         EXPECT_EQ(projRows[i][4], rows[i][4]);
     }
     std::cout << points.size() << " points: max |add-on - --proj| = " << maxBetween
-              << " m, max |--proj - PROJ EPSG:4326 → EPSG:5514| = " << maxProj << " m\n";
+              << " m, max |--proj - PROJ by the country's step| = " << maxProj << " m\n";
     RecordProperty("max_addon_proj_m", testing::PrintToString(maxBetween));
 }
 
@@ -187,8 +189,6 @@ TEST_F(KonvDatum, JtskIsTheDialogsWayBack) {
             (Number(projRow[3]) - Number(row[3])) * 111320.0 * std::cos(lat * M_PI / 180));
         maxBetween = std::max(maxBetween, between);
     }
-    // Within a metre of a border between two transformations' areas PROJ may
-    // pick the other for the way back: that is its 1 m, not the tool's.
     EXPECT_LT(maxBetween, 0.001);
     std::cout << "way back: max |add-on - --proj| = " << maxBetween * 1000.0 << " mm\n";
 }
@@ -234,7 +234,14 @@ TEST_F(KonvDatum, RoundTripThroughJtskReturnsWithinAMillimetre) {
             const double lat = Number(row[2]), lon = Number(row[3]);
             const double miss = std::hypot((lat - p.lat) * 111320.0,
                                            (lon - p.lon) * 111320.0 * std::cos(p.lat * M_PI / 180));
-            EXPECT_LT(miss, 0.001) << p.lat << ", " << p.lon;
+            // Where the step changes, a grid point in the fold has a twin
+            // across the line, and the way back may give the twin: no
+            // further away than the jump, 16 m at most at the outer reach.
+            double latB = 0.0, lonB = 0.0, twinLat = 0.0, twinLon = 0.0;
+            vexal::KrovakInverseEN(Number(grid[i][2]), Number(grid[i][3]), latB, lonB);
+            const bool twin =
+                vexal::SjtskToWgs84(latB, lonB, twinLat, twinLon).how == vexal::WayBack::OneOfTwo;
+            EXPECT_LT(miss, twin ? 16.0 : 0.001) << p.lat << ", " << p.lon;
             maxMiss = std::max(maxMiss, miss);
             EXPECT_EQ(std::fabs(Number(row[0])), -Number(grid[i][2]));
             EXPECT_EQ(row[4], vexal::FormatFixed(vexal::GridConvergence(lat, lon), 4));
@@ -260,8 +267,7 @@ TEST_F(KonvDatum, JtskForAPersonGivesDegreesAndDms) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon);
         const PJ_COORD en = Grid(c.lat, c.lon);
-        const std::string code = LastCode();
-        ASSERT_FALSE(code.empty());
+        const std::string code = std::to_string(vexal::SjtskTransformationCode(c.lat, c.lon));
         const std::string y = vexal::FormatFixed(-en.xy.x, 4), x = vexal::FormatFixed(-en.xy.y, 4);
         const KonvRun run = RunKonv({"--jtsk", y, x});
         EXPECT_EQ(run.status, 0) << run.err;
@@ -290,24 +296,24 @@ TEST_F(KonvDatum, JtskForAPersonGivesDegreesAndDms) {
     }
 }
 
-// The transformations that Debian 12's proj-data (9.1.1, installed by
-// scripts/setup) gives PROJ for EPSG:4326 → EPSG:5514, as the README and
-// the user guide name them, and that the add-on picks by the same areas.
-// PROJ picks by the areas of use, which are boxes: Žilina, in Slovakia, lies
-// in Czechia's box and gets its transformation. A newer proj-data that picks
-// otherwise fails here, so that the documents follow. With PROJ's network
-// switched on the answer stays the same: the tool switches it off for itself.
-TEST_F(KonvDatum, PROJAndTheAddonPickTheTransformationsTheDocumentsName) {
+// The step by the country the position lies in, as the README and the user
+// guide name them, the same with --proj and without: Žilina, Skalica and
+// Trenčín lie in the Czech step's box, by which PROJ itself would choose,
+// and get the Slovak step. With PROJ's network switched on the answer stays
+// the same: the tool switches it off for itself.
+TEST_F(KonvDatum, TheToolTakesTheStepOfTheCountry) {
     struct Case {
         const char *place, *lat, *lon, *code;
     };
     const Case cases[] = {
         {"Praha", "50.0875", "14.4214", "EPSG:5239"},
         {"Brno", "49.1951", "16.6068", "EPSG:5239"},
-        {"Žilina", "49.2232", "18.7394", "EPSG:5239"},
+        {"Hodonín (sco.wikipedia.org)", "48.8489361", "17.13222", "EPSG:5239"},
+        {"Žilina", "49.2232", "18.7394", "EPSG:4836"},
+        {"Skalica (en.wikipedia.org)", "48.84222", "17.22667", "EPSG:4836"},
         {"Bratislava", "48.1486", "17.1077", "EPSG:4836"},
         {"Košice", "48.7164", "21.2611", "EPSG:4836"},
-        {"Salzburg, in neither country's box", "47.8", "13.04", "EPSG:15965"},
+        {"Salzburg, in neither country's reach", "47.8", "13.04", "EPSG:15965"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);
@@ -321,6 +327,69 @@ TEST_F(KonvDatum, PROJAndTheAddonPickTheTransformationsTheDocumentsName) {
         EXPECT_EQ(addon.status, 0);
         EXPECT_TRUE(Contains(addon.out, std::string(", ") + c.code + ", přesnost ")) << addon.out;
     }
+}
+
+// Across the Czech-Slovak border between Hodonín and Skalica, half a metre
+// apart: --proj and the default agree within a millimetre both ways, and a
+// position's round trip returns it, but within the fold along the border,
+// where the grid point has a twin across it: then the way back gives one of
+// the two, no more than the steps' jump (1.8 m at most there) away.
+TEST_F(KonvDatum, AcrossTheBorderProjAgreesAndTheRoundTripIsBounded) {
+    // The change of step on the parallel, by bisection.
+    double west = 17.13222, east = 17.22667;
+    while (east - west > 1e-10) {
+        const double mid = 0.5 * (west + east);
+        (vexal::SjtskTransformationCode(48.845, mid) == 5239 ? west : east) = mid;
+    }
+    std::vector<Point> points;
+    for (int i = -40; i <= 40; ++i) {
+        points.push_back({48.845, west + i * 6.8e-6});
+    }
+    std::string input;
+    for (const Point& p : points) {
+        input += vexal::FormatFixed(p.lat, 8) + "," + vexal::FormatFixed(p.lon, 8) + "\n";
+    }
+    const KonvRun addon = RunKonv({"--csv"}, input);
+    const KonvRun proj = RunKonv({"--csv", "--proj"}, input);
+    ASSERT_EQ(addon.status, 0) << addon.err;
+    ASSERT_EQ(proj.status, 0) << proj.err;
+    const auto rows = Rows(addon.out), projRows = Rows(proj.out);
+    ASSERT_EQ(rows.size(), points.size());
+    ASSERT_EQ(projRows.size(), points.size());
+    std::string grid = "E,N\n";
+    bool bothSteps[2] = {false, false};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_LT(std::hypot(Number(rows[i][2]) - Number(projRows[i][2]),
+                             Number(rows[i][3]) - Number(projRows[i][3])),
+                  0.001)
+            << i;
+        grid += rows[i][2] + "," + rows[i][3] + "\n";
+        bothSteps[vexal::SjtskTransformationCode(points[i].lat, points[i].lon) == 4836] = true;
+    }
+    EXPECT_TRUE(bothSteps[0] && bothSteps[1]);
+    const KonvRun back = RunKonv({"--csv", "--jtsk"}, grid);
+    const KonvRun projBack = RunKonv({"--csv", "--jtsk", "--proj"}, grid);
+    ASSERT_EQ(back.status, 0) << back.err;
+    ASSERT_EQ(projBack.status, 0) << projBack.err;
+    const auto backRows = Rows(back.out), projBackRows = Rows(projBack.out);
+    ASSERT_EQ(backRows.size(), points.size());
+    ASSERT_EQ(projBackRows.size(), points.size());
+    int returned = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double lat = Number(backRows[i][2]), lon = Number(backRows[i][3]);
+        const double metresPerDegree = 111320.0 * std::cos(lat * M_PI / 180);
+        EXPECT_LT(std::hypot((Number(projBackRows[i][2]) - lat) * 111320.0,
+                             (Number(projBackRows[i][3]) - lon) * metresPerDegree),
+                  0.001)
+            << i;
+        const double miss =
+            std::hypot((lat - points[i].lat) * 111320.0, (lon - points[i].lon) * metresPerDegree);
+        EXPECT_LT(miss, 1.8) << i;
+        returned += miss < 0.001;
+    }
+    // Most of the 40 m lie outside the fold.
+    EXPECT_GT(returned, 60);
+    std::cout << returned << " of " << points.size() << " positions returned within 1 mm\n";
 }
 
 #else

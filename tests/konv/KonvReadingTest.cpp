@@ -194,7 +194,7 @@ TEST(KonvReading, RecordsCutByTheBlocksEndComeWhole) {
 // its row, or no row, or the reason and the column.
 TEST(KonvReading, OneRecordConvertedAlone) {
     std::string error;
-    const auto datum = Datum::Open(Geographic::Bessel, Step::Addon, true, error);
+    const auto datum = Datum::Open(Geographic::Bessel, Step::Addon, System::Sjtsk, error);
     ASSERT_TRUE(datum) << error;
     // The grid and the convergence by the add-on's projection and printf.
     const auto tool = [](double lat, double lon, char sep) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "geodesy/Datum.hpp"
@@ -310,19 +311,33 @@ TEST(Georeference, TextsForUsers) {
 #ifdef AZM_HAVE_PROJ
 
 // The proposal for a survey point at the origin is PROJ's EPSG:4326 →
-// EPSG:5514 with the signs turned, within a centimetre.
+// EPSG:5514 by the step of the position's country, with the signs turned,
+// within a centimetre.
 TEST(Georeference, ProposalWithinACentimetreOfProj) {
     PJ_CONTEXT* ctx = proj_context_create();
     proj_context_set_enable_network(ctx, 0);
-    PJ* toGrid = proj_create_crs_to_crs(ctx, "EPSG:4326", "EPSG:5514", nullptr);
+    PJ* steps[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i < 3; ++i) {
+        const std::string urn =
+            "urn:ogc:def:coordinateOperation:EPSG::" + std::to_string(vexal::kSjtskSteps[i]);
+        steps[i] = proj_create(ctx, urn.c_str());
+        ASSERT_NE(steps[i], nullptr) << urn;
+    }
+    PJ* toGrid = proj_create_crs_to_crs(ctx, "EPSG:4156", "EPSG:5514", nullptr);
     ASSERT_NE(toGrid, nullptr);
     for (double lat = 47.8; lat <= 51.0; lat += 0.4) {
         for (double lon = 12.2; lon <= 22.5; lon += 0.5) {
-            const PJ_COORD g = proj_trans(toGrid, PJ_FWD, proj_coord(lat, lon, 0.0, 0.0));
+            const int code = vexal::SjtskTransformationCode(lat, lon);
+            PJ* step = steps[code == 5239 ? 0 : code == 4836 ? 1 : 2];
+            const PJ_COORD b = proj_trans(step, PJ_INV, proj_coord(lat, lon, 0.0, 0.0));
+            const PJ_COORD g = proj_trans(toGrid, PJ_FWD, b);
             const azm::GridYX p = azm::ProposeSurveyYX({lat, lon}, 0.0, 0.0, 90.0);
             EXPECT_NEAR(p.y, -g.xy.x, 0.01) << lat << ", " << lon;
             EXPECT_NEAR(p.x, -g.xy.y, 0.01) << lat << ", " << lon;
         }
+    }
+    for (PJ* step : steps) {
+        proj_destroy(step);
     }
     proj_destroy(toGrid);
     proj_context_destroy(ctx);

@@ -4,9 +4,7 @@
 
 #include <cmath>
 #include <limits>
-#include <string_view>
 
-#include "geodesy/Datum.hpp"
 #include "geodesy/Krovak.hpp"
 #include "geodesy/LocaleFree.hpp"
 
@@ -14,26 +12,22 @@ namespace vexal::konv {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kJtsk03Step = 8365;
 
-// Newton on ToGrid stops this close to the wanted grid point (metres).
-constexpr double kClosure = 1e-5;
-// A grid point that no position reaches closer than this is refused: it lies
-// where the areas of use of two transformations meet and their 1 m-accurate
-// results jump.
-constexpr double kAcceptedMiss = 1.0;
-// Difference step of the Jacobian (degrees, about 1 cm).
-constexpr double kStep = 1e-7;
+// What the last ToGrid or FromGrid of this thread took: the CSV path runs
+// the add-on's steps on several threads at once, each with its own.
+struct Last {
+    int code = 0;
+    WayBack how = WayBack::Exact;
+};
+thread_local Last tLast;
 
 bool Finite(const PJ_COORD& c) {
     return c.v[0] != HUGE_VAL && std::isfinite(c.v[0]) && std::isfinite(c.v[1]);
 }
 
-std::string ProjError(PJ_CONTEXT* ctx) {
-    return proj_context_errno_string(ctx, proj_context_errno(ctx));
-}
-
 std::string CommaMetres(double accuracy) {
-    std::string metres = FormatFixed(accuracy, accuracy == std::floor(accuracy) ? 0 : 2);
+    std::string metres = FormatFixed(accuracy, accuracy == std::floor(accuracy) ? 0 : 3);
     for (char& ch : metres) {
         if (ch == '.') {
             ch = ',';
@@ -42,24 +36,23 @@ std::string CommaMetres(double accuracy) {
     return metres + " m";
 }
 
-// The names and accuracies of the EPSG dataset, as PROJ gives them for the
-// same transformations.
-std::string AddonTransformation(int code) {
-    switch (code) {
-        case 5239:
-            return "S-JTSK to WGS 84 (5), EPSG:5239, přesnost 1 m";
-        case 4836:
-            return "S-JTSK to WGS 84 (4), EPSG:4836, přesnost 1 m";
-        default:
-            return "S-JTSK to WGS 84 (3), EPSG:15965, přesnost 6 m";
+std::string Described(const std::string& name, int code, double accuracy) {
+    std::string text = name + ", EPSG:" + std::to_string(code);
+    if (accuracy >= 0.0) {
+        text += ", přesnost " + CommaMetres(accuracy);
     }
+    return text;
+}
+
+int Index(int code) {
+    return code == 5239 ? 0 : code == 4836 ? 1 : code == 15965 ? 2 : 3;
 }
 
 }  // namespace
 
-std::unique_ptr<Datum> Datum::Open(Geographic geographic, Step step, bool withInverse,
+std::unique_ptr<Datum> Datum::Open(Geographic geographic, Step step, System system,
                                    std::string& error) {
-    std::unique_ptr<Datum> datum(new Datum(geographic, step));
+    std::unique_ptr<Datum> datum(new Datum(geographic, step, system));
     if (step == Step::Addon || geographic == Geographic::Bessel) {
         return datum;  // no PROJ: the add-on's own code alone
     }
@@ -74,144 +67,147 @@ std::unique_ptr<Datum> Datum::Open(Geographic geographic, Step step, bool withIn
         error = "PROJ nenašel svou databázi proj.db (v Debianu ji dává balíček proj-data)";
         return nullptr;
     }
-
-    const auto make = [&](const char* from, const char* to, PJ*& pj) {
-        pj = proj_create_crs_to_crs(datum->ctx_, from, to, nullptr);
-        if (pj == nullptr) {
-            error = std::string("PROJ nemá převod ") + from + " → " + to + ": " +
-                    ProjError(datum->ctx_);
+    // The EPSG transformations themselves, not PROJ's choice among them.
+    const int codes[4] = {kSjtskSteps[0], kSjtskSteps[1], kSjtskSteps[2], kJtsk03Step};
+    for (int i = 0; i < 4; ++i) {
+        const std::string urn = "urn:ogc:def:coordinateOperation:EPSG::" + std::to_string(codes[i]);
+        datum->ops_[i] = proj_create(datum->ctx_, urn.c_str());
+        if (datum->ops_[i] == nullptr) {
+            error = "PROJ nemá transformaci EPSG:" + std::to_string(codes[i]) + ": " +
+                    proj_context_errno_string(datum->ctx_, proj_context_errno(datum->ctx_));
+            return nullptr;
         }
-        return pj != nullptr;
-    };
-    if (!make("EPSG:4326", "EPSG:4156", datum->toBessel_)) {
-        return nullptr;
-    }
-    if (withInverse && !make("EPSG:5514", "EPSG:4326", datum->fromGrid_)) {
-        return nullptr;
     }
     return datum;
 }
 
 Datum::~Datum() {
-    proj_destroy(toBessel_);
-    proj_destroy(fromGrid_);
+    for (PJ* op : ops_) {
+        proj_destroy(op);
+    }
     if (ctx_ != nullptr) {
         proj_context_destroy(ctx_);
     }
 }
 
-void Datum::ToGrid(double lat, double lon, double& easting, double& northing) {
-    if (geographic_ == Geographic::Wgs84 && step_ == Step::Addon) {
-        double latB = 0.0, lonB = 0.0;
-        Wgs84ToSjtsk(lat, lon, latB, lonB);
-        KrovakEN(latB, lonB, easting, northing);
-        return;
-    }
-    if (geographic_ == Geographic::Wgs84) {
-        const PJ_COORD bessel = proj_trans(toBessel_, PJ_FWD, proj_coord(lat, lon, 0.0, 0.0));
-        if (!Finite(bessel)) {
-            proj_errno_reset(toBessel_);
-            easting = northing = kNaN;
-            return;
-        }
-        lat = bessel.v[0];
-        lon = bessel.v[1];
-    }
-    KrovakEN(lat, lon, easting, northing);
+PJ* Datum::Op(int code) const {
+    return ops_[Index(code)];
 }
 
-bool Datum::FromGrid(double easting, double northing, double& lat, double& lon) {
-    if (step_ == Step::Addon || geographic_ == Geographic::Bessel) {
-        double latB = 0.0, lonB = 0.0;
-        KrovakInverseEN(easting, northing, latB, lonB);
-        if (!std::isfinite(latB) || !std::isfinite(lonB)) {
+// EPSG:5239, 4836 and 15965 are published from S-JTSK, EPSG:8365 from ETRS89.
+int Datum::ProjToGrid(double lat, double lon, double& easting, double& northing) {
+    const int code = system_ == System::Jtsk03 ? kJtsk03Step : SjtskTransformationCode(lat, lon);
+    const PJ_COORD bessel =
+        proj_trans(Op(code), code == kJtsk03Step ? PJ_FWD : PJ_INV, proj_coord(lat, lon, 0.0, 0.0));
+    if (!Finite(bessel)) {
+        proj_errno_reset(Op(code));
+        easting = northing = kNaN;
+        return code;
+    }
+    KrovakEN(bessel.v[0], bessel.v[1], easting, northing);
+    return code;
+}
+
+// Each step's own position by fixed-point iteration on PROJ's way there
+// (the map is close to a shift), then the add-on's choice among them.
+bool Datum::ProjFromGrid(double latB, double lonB, double& lat, double& lon) {
+    const auto invert = [&](int code, double& outLat, double& outLon) {
+        PJ* op = Op(code);
+        const PJ_DIRECTION there = code == kJtsk03Step ? PJ_FWD : PJ_INV;
+        const PJ_COORD guess =
+            proj_trans(op, there == PJ_FWD ? PJ_INV : PJ_FWD, proj_coord(latB, lonB, 0.0, 0.0));
+        outLat = guess.v[0];
+        outLon = guess.v[1];
+        for (int i = 0; i < 6 && Finite(guess); ++i) {
+            const PJ_COORD f = proj_trans(op, there, proj_coord(outLat, outLon, 0.0, 0.0));
+            if (!Finite(f)) {
+                break;
+            }
+            const double dLat = latB - f.v[0], dLon = lonB - f.v[1];
+            outLat += dLat;
+            outLon += dLon;
+            if (std::fabs(dLat) < 1e-13 && std::fabs(dLon) < 1e-13) {
+                return true;
+            }
+        }
+        proj_errno_reset(op);
+        return false;
+    };
+    if (system_ == System::Jtsk03) {
+        tLast = {kJtsk03Step, WayBack::Exact};
+        return invert(kJtsk03Step, lat, lon);
+    }
+    double lats[3], lons[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!invert(kSjtskSteps[i], lats[i], lons[i])) {
             return false;
         }
-        if (geographic_ == Geographic::Bessel) {
-            lat = latB;
-            lon = lonB;
-            return true;
-        }
-        SjtskToWgs84(latB, lonB, lat, lon);
-        return std::isfinite(lat) && std::isfinite(lon);
     }
-    const PJ_COORD guess = proj_trans(fromGrid_, PJ_FWD, proj_coord(easting, northing, 0.0, 0.0));
-    if (!Finite(guess)) {
-        proj_errno_reset(fromGrid_);
-        return false;
-    }
-    double pLat = guess.v[0], pLon = guess.v[1];
-    double bestLat = pLat, bestLon = pLon, bestMiss = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < 8; ++i) {
-        double e = 0.0, n = 0.0;
-        ToGrid(pLat, pLon, e, n);
-        const double re = easting - e, rn = northing - n;
-        const double miss = std::hypot(re, rn);
-        if (!std::isfinite(miss)) {
-            break;
-        }
-        if (miss < bestMiss) {
-            bestMiss = miss;
-            bestLat = pLat;
-            bestLon = pLon;
-        }
-        if (miss < kClosure) {
-            break;
-        }
-        double eLat = 0.0, nLat = 0.0, eLon = 0.0, nLon = 0.0;
-        ToGrid(pLat + kStep, pLon, eLat, nLat);
-        ToGrid(pLat, pLon + kStep, eLon, nLon);
-        const double a = (eLat - e) / kStep, b = (eLon - e) / kStep;
-        const double c = (nLat - n) / kStep, d = (nLon - n) / kStep;
-        const double det = a * d - b * c;
-        if (!std::isfinite(det) || det == 0.0) {
-            break;
-        }
-        pLat += (d * re - b * rn) / det;
-        pLon += (a * rn - c * re) / det;
-    }
-    if (!(bestMiss <= kAcceptedMiss)) {
-        return false;
-    }
-    lat = bestLat;
-    lon = bestLon;
-    // LastTransformation names the one that maps this very position.
-    double e = 0.0, n = 0.0;
-    ToGrid(lat, lon, e, n);
+    const SjtskBack back = PickWayBack(lats, lons);
+    tLast = {back.code, back.how};
+    lat = lats[Index(back.code)];
+    lon = lons[Index(back.code)];
     return true;
 }
 
-std::string Datum::LastTransformation(double lat, double lon) {
+int Datum::ToGrid(double lat, double lon, double& easting, double& northing) {
+    int code = 0;
     if (geographic_ == Geographic::Bessel) {
+        KrovakEN(lat, lon, easting, northing);
+    } else if (step_ == Step::Proj) {
+        code = ProjToGrid(lat, lon, easting, northing);
+    } else {
+        double latB = 0.0, lonB = 0.0;
+        if (system_ == System::Jtsk03) {
+            EtrsToJtsk03(lat, lon, latB, lonB);
+            code = kJtsk03Step;
+        } else {
+            code = Wgs84ToSjtsk(lat, lon, latB, lonB);
+        }
+        KrovakEN(latB, lonB, easting, northing);
+    }
+    tLast = {code, WayBack::Exact};
+    return code;
+}
+
+bool Datum::FromGrid(double easting, double northing, double& lat, double& lon) {
+    double latB = 0.0, lonB = 0.0;
+    KrovakInverseEN(easting, northing, latB, lonB);
+    if (!std::isfinite(latB) || !std::isfinite(lonB)) {
+        return false;
+    }
+    if (geographic_ == Geographic::Bessel) {
+        tLast = {0, WayBack::Exact};
+        lat = latB;
+        lon = lonB;
+        return true;
+    }
+    if (step_ == Step::Proj) {
+        return ProjFromGrid(latB, lonB, lat, lon);
+    }
+    if (system_ == System::Jtsk03) {
+        Jtsk03ToEtrs(latB, lonB, lat, lon);
+        tLast = {kJtsk03Step, WayBack::Exact};
+    } else {
+        const SjtskBack back = SjtskToWgs84(latB, lonB, lat, lon);
+        tLast = {back.code, back.how};
+    }
+    return std::isfinite(lat) && std::isfinite(lon);
+}
+
+std::string Datum::LastTransformation() const {
+    if (geographic_ == Geographic::Bessel || tLast.code == 0) {
         return {};
     }
     if (step_ == Step::Addon) {
-        return AddonTransformation(SjtskTransformationCode(lat, lon));
+        return Described(DatumStepName(tLast.code), tLast.code, DatumStepAccuracy(tLast.code));
     }
-    if (toBessel_ == nullptr) {
-        return {};
-    }
-    PJ* op = proj_trans_get_last_used_operation(toBessel_);
-    if (op == nullptr) {
-        return {};
-    }
-    std::string text = proj_get_name(op);
-    const char* auth = proj_get_id_auth_name(op, 0);
-    const char* code = proj_get_id_code(op, 0);
-    if (auth != nullptr && code != nullptr) {
-        // PROJ names the reverse of a registered transformation INVERSE(EPSG).
-        std::string_view authority = auth;
-        if (authority.substr(0, 8) == "INVERSE(" && authority.back() == ')') {
-            authority = authority.substr(8, authority.size() - 9);
-        }
-        text += ", " + std::string(authority) + ":" + code;
-    }
-    const double accuracy = proj_coordoperation_get_accuracy(ctx_, op);
-    if (accuracy >= 0.0) {
-        text += ", přesnost " + CommaMetres(accuracy);
-    }
-    proj_destroy(op);
-    return text;
+    PJ* op = Op(tLast.code);
+    return Described(proj_get_name(op), tLast.code, proj_coordoperation_get_accuracy(ctx_, op));
+}
+
+WayBack Datum::LastWayBack() const {
+    return tLast.how;
 }
 
 }  // namespace vexal::konv

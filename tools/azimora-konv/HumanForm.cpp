@@ -83,16 +83,15 @@ void Area(std::string& out, double lat, double lon) {
     }
 }
 
-// (lat, lon): the position by which the add-on's step chose, WGS 84 on the
-// way to S-JTSK and Bessel on the way back.
-void Transformation(std::string& out, Datum& datum, const char* label, double lat, double lon) {
+// The datum step of the conversion just made.
+void Transformation(std::string& out, const Datum& datum, const char* label) {
     if (datum.geographic() == Geographic::Bessel) {
         Line(out, label,
              "žádný; šířka a délka leží na Besselově elipsoidu S-JTSK (--bessel),\n" +
                  std::string(kLabelWidth, ' ') + "jak doplněk bere polohu z Umístění projektu");
         return;
     }
-    const std::string used = datum.LastTransformation(lat, lon);
+    const std::string used = datum.LastTransformation();
     const std::string who =
         datum.step() == Step::Proj ? "PROJ: " : "vexal. Azimora, jako dialog georeference: ";
     Line(out, label, who + (used.empty() ? std::string("nelze určit") : used));
@@ -183,7 +182,7 @@ Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText) {
     Line(out, "Zeměpisná délka (" + name + "):", WithComma(Shortest(*lon)) + "°");
     Convergence(out, *lat, *lon);
     Grid(out, Metres(-easting), Metres(-northing), Metres(easting), Metres(northing));
-    Transformation(out, datum, "Převod na S-JTSK:", *lat, *lon);
+    Transformation(out, datum, "Převod na S-JTSK:");
     Area(out, *lat, *lon);
     return Print(out);
 }
@@ -233,9 +232,7 @@ Exit JtskForPerson(Datum& datum, const char* yText, const char* xText) {
     Line(out, "Zeměpisná délka (" + name + "):",
          WithComma(FormatFixed(lon, 8)) + "° = " + Dms(lon, "v. d.", "z. d."));
     Convergence(out, lat, lon);
-    double latB = 0.0, lonB = 0.0;
-    KrovakInverseEN(easting, northing, latB, lonB);
-    Transformation(out, datum, "Převod ze S-JTSK:", latB, lonB);
+    Transformation(out, datum, "Převod ze S-JTSK:");
     Area(out, lat, lon);
     return Print(out);
 }

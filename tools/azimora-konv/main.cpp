@@ -231,10 +231,9 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    // A CSV file's header may ask for the way back without --jtsk.
     const std::unique_ptr<Datum> datum =
         Datum::Open(bessel ? Geographic::Bessel : Geographic::Wgs84,
-                    proj ? Step::Proj : Step::Addon, jtsk || csv, error);
+                    proj ? Step::Proj : Step::Addon, System::Sjtsk, error);
     if (!datum) {
         std::fprintf(stderr, "azimora-konv: %s\n", error.c_str());
         return kSystem;
