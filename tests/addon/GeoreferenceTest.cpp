@@ -590,6 +590,31 @@ TEST_F(Georeference, EPSG5513IsWrittenAsEPSG5514) {
                       false}}));
 }
 
+// Each sample's georeference puts the project origin where its Project
+// Location says, within 1 m (the datum step's own accuracy). Metres per
+// degree on a sphere of the Křovák projection's radius.
+TEST_F(Georeference, TheSamplesAgreeWithTheirProjectLocation) {
+    constexpr double kMetresPerDegree = 6380703.61 * kDegToRad;
+    for (const char* name : {"praha", "praha-views", "brno", "bratislava", "kosice"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ASSERT_TRUE(
+            host.OpenProject(std::string(AZM_SOURCE_DIR) + "/examples/" + name + ".json", &error))
+            << error;
+        const API_GeoLocation geo = host.GeoLocation();
+        const API_GeoReferenceData& g = geo.geoReferenceData;
+        const azm::StoredGeoref stored = azm::ReadStored(g.name.ToUtf8(), g.eastings, g.northings);
+        ASSERT_EQ(stored.kind, azm::StoredKind::Sjtsk);
+        const double k = 90.0 - std::atan2(g.xAxisOrdinate, g.xAxisAbscissa) / kDegToRad;
+        const azm::LatLon origin = azm::OriginFromSurvey(stored.yx, geo.surveyPointPosition.x,
+                                                         geo.surveyPointPosition.y, k);
+        const double north = (origin.lat - geo.placeInfo.latitude) * kMetresPerDegree;
+        const double east = (origin.lon - geo.placeInfo.longitude) * kMetresPerDegree *
+                            std::cos(geo.placeInfo.latitude * kDegToRad);
+        EXPECT_LT(std::hypot(north, east), 1.0);
+    }
+}
+
 // The norths and the georeference: a toggle or a view's mode leaves the plan
 // where it lies in the grid; a new cartographic north moves it.
 struct NorthCase {
