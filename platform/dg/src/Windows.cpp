@@ -9,6 +9,7 @@
 
 #include "Internal.hpp"
 #include "sim/Resources.hpp"
+#include "sim/Silent.hpp"
 
 namespace DG {
 namespace detail {
@@ -310,7 +311,7 @@ ModalDialog::~ModalDialog() = default;
 
 bool ModalDialog::Invoke() {
     Window* w = GetWindow();
-    if (w == nullptr || w->running)
+    if (w == nullptr || w->running || sim::InSilentCommand())
         return false;
     const dgsim::WindowId serial = w->serial;
     w->visible = true;
@@ -357,6 +358,8 @@ namespace {
 AlertResponse ShowAlert(const GS::UniString& largeText, const GS::UniString& smallText,
                         const GS::UniString& button1Text, const GS::UniString& button2Text,
                         const GS::UniString& button3Text) {
+    if (sim::InSilentCommand())
+        return Cancel;
     dgsim::ModalRecord shown;
     shown.alert = true;
     shown.title = Utf8(largeText);

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "HostImpl.hpp"
+#include "sim/Silent.hpp"
 
 namespace sim {
 
@@ -17,6 +18,7 @@ GSErrCode Host::PostModuleCommand(GSType cmdID, Int32 version) {
     auto it = impl->commandHandlers.find({cmdID, version});
     if (it == impl->commandHandlers.end() || it->second == nullptr)
         return APIERR_MODULCMDNOTSUPPORTED;
+    const SilentCommand mode(true);
     return it->second(nullptr, nullptr, true);
 }
 
@@ -76,6 +78,7 @@ void Host::Impl::DeliverQueued() {
                          "' not delivered: no handler is installed for it");
                 result = APIERR_MODULCMDNOTSUPPORTED;
             } else {
+                const SilentCommand mode(call.silent);
                 result = it->second(call.params, nullptr, call.silent);
             }
         }
