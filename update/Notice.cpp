@@ -1,11 +1,26 @@
 #include "update/Notice.hpp"
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <utility>
 
 #include "kit/AzimoraResIDs.hpp"
 #include "kit/Text.hpp"
 #include "update/Detail.hpp"
+
+// The page opens the platform's way, through no shell: ShellExecuteW on
+// Windows, Launch Services on macOS; the stand-in runs its opener program
+// with the URL as its one argument.
+#if defined(WINDOWS)
+#include <shellapi.h>
+#elif defined(macintosh)
+#include <ApplicationServices/ApplicationServices.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+extern char** environ;
+#endif
 
 namespace vexal::update {
 
@@ -68,8 +83,12 @@ void Dialog::StaticTextClicked(const DG::StaticTextClickEvent& ev) {
         OpenInBrowser(S().config.pageUrl);
 }
 
-GSErrCode ShowNotice(GSHandle /*params*/, GSPtr /*resultData*/, bool /*silentMode*/) noexcept {
+GSErrCode ShowNotice(GSHandle /*params*/, GSPtr /*resultData*/, bool silentMode) noexcept {
     State& s = S();
+    // A silent command may show no dialog (ACAPinc.h); the version waits for
+    // a command that may.
+    if (silentMode)
+        return NoError;
     std::string version;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
@@ -92,15 +111,37 @@ GSErrCode ShowNotice(GSHandle /*params*/, GSPtr /*resultData*/, bool /*silentMod
 }
 
 void OpenInBrowser(const char* url) {
-    // The URL goes to the shell unquoted: one the shell would interpret is
-    // not opened at all.
-    if (!detail::IsShellSafeUrl(url))
+    if (!detail::IsPlainUrl(url))
         return;
-    try {
-        const std::string command = Text(detail::TheSeams().opener) + url;
-        (void)std::system(command.c_str());
-    } catch (...) {
+#if defined(WINDOWS)
+    // A plain URL is ASCII (IsPlainUrl): each byte is its own UTF-16 unit.
+    wchar_t wide[2048];
+    const std::size_t n = std::strlen(url);
+    if (n >= sizeof wide / sizeof wide[0])
+        return;
+    for (std::size_t i = 0; i <= n; ++i) wide[i] = wchar_t(static_cast<unsigned char>(url[i]));
+    (void)ShellExecuteW(nullptr, L"open", wide, nullptr, nullptr, SW_SHOWNORMAL);
+#elif defined(macintosh)
+    const CFURLRef page =
+        CFURLCreateWithBytes(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(url),
+                             CFIndex(std::strlen(url)), kCFStringEncodingUTF8, nullptr);
+    if (page == nullptr)
+        return;
+    (void)LSOpenCFURLRef(page, nullptr);
+    CFRelease(page);
+#else
+    const char* opener = detail::TheSeams().opener;
+    if (opener == nullptr || *opener == 0)
+        return;
+    char* const argv[] = {const_cast<char*>(opener), const_cast<char*>(url), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, opener, nullptr, nullptr, argv, environ) != 0)
+        return;
+    // The opener hands the URL on and ends at once, as the system's do.
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+#endif
 }
 
 }  // namespace vexal::update

@@ -10,6 +10,7 @@ namespace vexal::update::settings {
 extern const char kManifestUrl[];
 extern const char kPageUrl[];
 extern const char kPageLabel[];
-// The command prefix that opens a URL in the browser; the URL follows it.
+// The stand-in's program that opens a URL given as its one argument; empty
+// against the kit, whose platforms open pages with the system's call.
 extern const char kOpener[];
 }  // namespace vexal::update::settings

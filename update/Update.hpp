@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "kit/Kit.hpp"
+// The kit's HTTP client, after the kit's environment (Kit.hpp).
+#include "HTTP/Client/ClientConnection.hpp"
 
 namespace vexal::update {
 
@@ -43,10 +45,14 @@ struct Config {
 struct State {
     Config config{};
     std::thread worker;
-    std::mutex mutex;  // guards stopping and pending
+    std::mutex mutex;  // guards everything below
     std::condition_variable wake;
     bool stopping = false;
     std::string pending;  // the version waiting to be announced; empty: none
+    // The check is over (stopped, or out of time): no request may start, and
+    // the one in flight, if any, is aborted.
+    bool cancelled = false;
+    HTTP::Client::ClientConnection* inFlight = nullptr;
 
     State() = default;
     State(const State&) = delete;
@@ -64,7 +70,12 @@ void Start() noexcept;
 void Stop() noexcept;
 void Worker(std::string announced) noexcept;
 
+// GETs the document at an http(s) URL through the kit's HTTP client and
+// appends its first bytes (the read limit, in whole chunks) to `out`. False
+// on any failure, an HTTP status other than 2xx, or a cancelled check.
 bool DownloadText(const char* url, std::string& out);
+// The manifest's top-level member "verze", read with the kit's JSON reader,
+// when it is a version text of at most 23 bytes; otherwise empty.
 std::string VersionFromManifest(const std::string& manifest);
 // Components of more than nine digits would not fit a 32-bit component: such
 // a text is no version.

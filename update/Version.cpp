@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "update/Update.hpp"
+// The kit's RapidJSON, whose folder the kit puts on the include path.
+#include "document.h"
 
 namespace vexal::update {
 
@@ -45,19 +47,14 @@ bool IsNewer(const std::string& a, const std::string& b) {
 }
 
 std::string VersionFromManifest(const std::string& manifest) {
-    const std::size_t key = manifest.find("\"verze\"");
-    if (key == std::string::npos)
+    rapidjson::Document document;
+    document.Parse(manifest.c_str(), manifest.size());
+    if (document.HasParseError() || !document.IsObject())
         return {};
-    const std::size_t colon = manifest.find(':', key);
-    if (colon == std::string::npos)
+    const auto member = document.FindMember("verze");
+    if (member == document.MemberEnd() || !member->value.IsString())
         return {};
-    const std::size_t open = manifest.find('"', colon);
-    if (open == std::string::npos)
-        return {};
-    const std::size_t close = manifest.find('"', open + 1);
-    if (close == std::string::npos)
-        return {};
-    std::string value = manifest.substr(open + 1, close - open - 1);
+    std::string value(member->value.GetString(), member->value.GetStringLength());
     if (value.size() > kMaxValueBytes || ParseVersion(value).empty())
         return {};
     return value;

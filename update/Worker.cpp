@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -9,39 +8,8 @@ namespace vexal::update {
 
 namespace {
 
-// curl reads no configuration file (-q, which must come first: a user's
-// ~/.curlrc could add retries past the time limit, or send the document to
-// a file), fails on an HTTP error status, prints no progress, follows
-// redirects and gives up after 5 s for the whole transfer. Windows 10 and
-// later ship their own curl.exe in System32; cmd.exe, which runs the pipe's
-// command there, fills in the system folder.
-#if defined(WINDOWS)
-constexpr const char* kCurl = "%SystemRoot%\\System32\\curl.exe -q -fsSL --max-time 5 ";
-constexpr const char* kNoErrorOutput = " 2>NUL";
-#else
-constexpr const char* kCurl = "/usr/bin/curl -q -fsSL --max-time 5 ";
-constexpr const char* kNoErrorOutput = " 2>/dev/null";
-#endif
 constexpr std::size_t kReadLimit = 2048;
 constexpr std::size_t kReadChunk = 256;
-
-// The command's output as a pipe: the C library's popen, which Windows'
-// calls _popen (binary, so that the text arrives as curl wrote it).
-FILE* OpenPipe(const char* command) {
-#if defined(WINDOWS)
-    return _popen(command, "rb");
-#else
-    return popen(command, "r");
-#endif
-}
-
-int ClosePipe(FILE* pipe) {
-#if defined(WINDOWS)
-    return _pclose(pipe);
-#else
-    return pclose(pipe);
-#endif
-}
 
 void StopAndJoin(State& s) noexcept {
     {
@@ -56,6 +24,90 @@ void StopAndJoin(State& s) noexcept {
             // Only a join from the worker itself fails; it never calls Stop.
         }
     }
+}
+
+// Ends the check; the caller holds the state's mutex. The kit's client waits
+// in its own calls, so the request in flight is aborted from outside it.
+void CancelLocked(State& s) noexcept {
+    s.cancelled = true;
+    if (s.inFlight == nullptr)
+        return;
+    try {
+        s.inFlight->Abort();
+    } catch (...) {
+        // An abort that fails leaves the request to the client's own timeout.
+    }
+}
+
+// The connection, while its request runs, where CancelLocked finds it; none
+// is registered once the check is cancelled.
+class InFlight {
+  public:
+    explicit InFlight(HTTP::Client::ClientConnection& connection) : s(S()) {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        registered = !s.cancelled;
+        if (registered)
+            s.inFlight = &connection;
+    }
+    ~InFlight() {
+        if (!registered)
+            return;
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.inFlight = nullptr;
+    }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+    explicit operator bool() const { return registered; }
+
+  private:
+    State& s;
+    bool registered = false;
+};
+
+// The download on a thread of its own, so that this one can end it when the
+// check runs out of time or the add-on stops: the result, or false.
+bool CheckWithinLimit(State& s, const detail::Seams& seams, std::string& manifest) {
+    struct Result {
+        bool done = false;
+        bool fetched = false;
+        std::string text;
+    } result;
+    const auto deadline = std::chrono::steady_clock::now() + seams.limit;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.stopping)
+            return false;
+        s.cancelled = false;
+    }
+    const char* url = s.config.manifestUrl;
+    std::thread download([&s, &result, &seams, url] {
+        std::string text;
+        bool fetched = false;
+        try {
+            fetched = seams.download(url, text);
+        } catch (...) {
+        }
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            result.fetched = fetched;
+            result.text.swap(text);
+            result.done = true;
+        }
+        s.wake.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.wake.wait_until(lock, deadline, [&] { return result.done || s.stopping; });
+        if (!result.done)
+            CancelLocked(s);
+    }
+    download.join();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.cancelled || !result.fetched)
+        return false;
+    manifest.swap(result.text);
+    return true;
 }
 
 }  // namespace
@@ -108,7 +160,7 @@ void Worker(std::string announced) noexcept {
                 return;
         }
         std::string manifest;
-        if (!seams.download(s.config.manifestUrl, manifest))
+        if (!CheckWithinLimit(s, seams, manifest))
             return;
         const std::string v = VersionFromManifest(manifest);
         const char* current = s.config.currentVersion ? s.config.currentVersion : "";
@@ -127,39 +179,46 @@ void Worker(std::string announced) noexcept {
 }
 
 bool DownloadText(const char* url, std::string& out) {
-    // The URL goes to the shell unquoted: one that the shell would read as
-    // more than a word is not run at all.
-    if (!detail::IsShellSafeUrl(url))
+    // Only a plain address is asked for (see IsPlainUrl).
+    if (!detail::IsPlainUrl(url))
         return false;
-    std::string command;
     try {
-        command = std::string(kCurl) + url + kNoErrorOutput;
-    } catch (...) {
-        return false;
-    }
-    FILE* pipe = OpenPipe(command.c_str());
-    if (pipe == nullptr)
-        return false;
-    bool appended = true;
-    try {
+        const IO::URI::URI uri(url);
+        // Behind a proxy, as Archicad's own requests go.
+        HTTP::Client::ClientConnection connection(uri, true);
+        const InFlight registration(connection);
+        if (!registration)
+            return false;
+        connection.SetTimeout(ULong(detail::TheSeams().serverWait.count()));
+        connection.SetFollowRedirect(true);
+        connection.Connect();
+        HTTP::Client::Request request(HTTP::MessageHeader::Method::Get, uri);
+        connection.Send(request);
+        HTTP::Client::Response response;
+        HTTP::Encoding::BodyIBinaryChannel& body = connection.BeginReceive(response);
+        const int status = response.GetStatusCode();
+        bool fetched = status >= 200 && status < 300;
         char chunk[kReadChunk];
-        while (out.size() < kReadLimit) {
-            const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe);
+        while (fetched && out.size() < kReadLimit) {
+            const USize n = body.Read(chunk, USize(sizeof chunk));
             if (n == 0)
                 break;
             out.append(chunk, n);
         }
+        // Not FinishReceive, which would read the rest of a longer document:
+        // the socket is closed with what is left unread.
+        connection.Close(true);
+        return fetched;
     } catch (...) {
-        appended = false;
+        // The client's exceptions (no connection, a timeout, the abort), or
+        // out of memory.
+        return false;
     }
-    // Closing also reaps curl, whatever was read.
-    const int status = ClosePipe(pipe);
-    return appended && status == 0;
 }
 
 namespace detail {
 
-bool IsShellSafeUrl(const char* url) {
+bool IsPlainUrl(const char* url) {
     if (url == nullptr)
         return false;
     const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
@@ -180,8 +239,10 @@ const char* DefaultOpener() {
 }
 
 GSErrCode PostToEventLoop(const API_ModulID& moduleId, GSType commandCode) {
+    // Not silent: the notice is a dialog, and a command posted in silent
+    // mode may show none (ACAPinc.h, silentMode).
     return ACAPI_AddOnAddOnCommunication_CallFromEventLoop(&moduleId, commandCode, kCommandVersion,
-                                                           nullptr, true, nullptr);
+                                                           nullptr, false, nullptr);
 }
 
 // The worker may still read the seams while the state's destructor joins it
@@ -199,6 +260,7 @@ void Rewind() {
     StopAndJoin(s);
     std::lock_guard<std::mutex> lock(s.mutex);
     s.stopping = false;
+    s.cancelled = false;
     s.pending.clear();
 }
 

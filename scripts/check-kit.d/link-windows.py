@@ -33,7 +33,7 @@ RUNTIME = {
     """,
     # ucrtbase (the Universal CRT): the C library the add-on calls.
     "ucrtbase (the C library)": """
-        strlen strtod snprintf fread system _popen _pclose _errno localeconv
+        strlen strtod snprintf _errno localeconv _wassert
         abort free malloc
         sin cos tan asin acos atan atan2 hypot sqrt pow exp log fmod
         remainder floor ceil trunc round fabs nan
@@ -41,6 +41,11 @@ RUNTIME = {
     # kernel32 and user32 of the Windows SDK, which the kit's DllMain calls.
     "Windows (kernel32, user32)": """
         GetModuleFileNameW RegisterWindowMessageW
+    """,
+    # shell32 of the Windows SDK (in CMake's default libraries for MSVC): the
+    # update notice opens its page with it.
+    "Windows (shell32)": """
+        ShellExecuteW
     """,
 }
 # operator new and delete (and their array forms) of every kind: vcruntime.

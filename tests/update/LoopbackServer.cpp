@@ -18,6 +18,10 @@ const char* Reason(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
         case 404:
             return "Not Found";
         case 500:
@@ -127,7 +131,7 @@ void LoopbackServer::Handle(int fd) {
     if (sp2 != std::string::npos)
         path = request.substr(sp1 + 1, sp2 - sp1 - 1);
 
-    Answer answer{404, "not found\n", false};
+    Answer answer{404, "not found\n", false, ""};
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto it = answers.find(path);
@@ -142,8 +146,9 @@ void LoopbackServer::Handle(int fd) {
         return;
     SendAll(fd, "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) +
                     "\r\nContent-Type: application/json\r\nContent-Length: " +
-                    std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                    answer.body);
+                    std::to_string(answer.body.size()) +
+                    (answer.location.empty() ? "" : "\r\nLocation: " + answer.location) +
+                    "\r\nConnection: close\r\n\r\n" + answer.body);
     shutdown(fd, SHUT_WR);
     close(fd);
 }

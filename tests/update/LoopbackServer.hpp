@@ -19,7 +19,8 @@ class LoopbackServer {
     struct Answer {
         int status = 200;
         std::string body;
-        bool silent = false;  // take the request, never answer, hold the connection
+        bool silent = false;     // take the request, never answer, hold the connection
+        std::string location{};  // sent as the Location header when not empty
     };
 
     LoopbackServer();

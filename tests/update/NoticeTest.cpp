@@ -18,7 +18,9 @@
 #include "kit/AzimoraResIDs.hpp"
 #include "sim/Host.hpp"
 #include "sim/InProcess.hpp"
+#include "sim/Silent.hpp"
 #include "update/Detail.hpp"
+#include "update/Notice.hpp"
 #include "update/Settings.hpp"
 #include "update/Update.hpp"
 
@@ -271,9 +273,10 @@ TEST_F(NoticeInAddOn, AFailingRegistrationOrInstallEndsTheEntryWithItsCode) {
     EXPECT_EQ(server.Requests(), 0);
 }
 
-// The page's URL reaches the shell unquoted: one holding anything the shell
-// interprets is not opened at all, so nothing it smuggles in runs.
-TEST_F(NoticeInAddOn, OpensNoUrlThatTheShellWouldInterpret) {
+// Only a plain address is opened: one holding anything a shell or the
+// system's opener could read as more is not opened at all, so nothing it
+// smuggles in runs.
+TEST_F(NoticeInAddOn, OpensNoUrlThatIsNotAPlainAddress) {
     const std::string mark = dir + "/mark";
     const std::string page = "https://azimora.example.invalid/stazeni";
     for (const std::string& url :
@@ -329,6 +332,44 @@ TEST_F(NoticeInAddOn, ACommandWithNothingPendingShowsNothing) {
     EXPECT_TRUE(Notices().empty());
 }
 
+// The worker posts its command not silent; a post in silent mode (the
+// host's own PostModuleCommand is one) shows nothing and leaves the version
+// for the next command that may show it.
+TEST_F(NoticeInAddOn, ASilentCommandShowsNothingAndKeepsTheVersion) {
+    dgsim::QueueModalAnswer({kDismiss});
+    Load();
+    EXPECT_EQ(host.PostModuleCommand(upd::FourCharCode("AZUP"), 1), NoError);
+    EXPECT_TRUE(Notices().empty());
+    host.Idle();  // the worker's own post
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(ItemOf(Notices()[0], kMessage)->text, kMessage02);
+}
+
+// The stand-in is no kinder: inside a silent command it shows no dialog
+// and no alert, whatever the add-on asks.
+TEST_F(NoticeInAddOn, TheHostShowsNoDialogInASilentCommand) {
+    Load();
+    dgsim::QueueModalAnswer({kRemember});
+    {
+        const sim::SilentCommand silent(true);
+        upd::Dialog dialog("0.2");
+        ASSERT_TRUE(dialog.IsComplete());
+        EXPECT_FALSE(dialog.Invoke());
+        EXPECT_FALSE(dialog.acknowledged);
+        EXPECT_EQ(DG::InformationAlert("a", "b", "OK"), DG::Cancel);
+        {
+            const sim::SilentCommand loud(false);  // a command within it, not silent
+            EXPECT_FALSE(sim::InSilentCommand());
+        }
+        EXPECT_TRUE(sim::InSilentCommand());
+    }
+    EXPECT_TRUE(dgsim::Modals().empty());
+    upd::Dialog dialog("0.2");
+    EXPECT_TRUE(dialog.Invoke());
+    EXPECT_TRUE(dialog.acknowledged);
+    EXPECT_EQ(Notices().size(), 1u);
+}
+
 // The framework throws while the notice is built (the window, or one of its
 // items): nothing is shown, nothing escapes into the host, and the version
 // is not left pending for another try.
@@ -345,6 +386,29 @@ TEST_F(NoticeInAddOn, ANoticeThatCannotBeBuiltShowsNothing) {
         Unload();
         dgsim::HealWindows();
     }
+}
+
+// Archicad quits while a server holds the request without answering:
+// FreeData stops the notifier, which aborts the request in flight. Neither a
+// time limit nor a client timeout is left to end the wait, so only the abort
+// lets FreeData return (otherwise the case hangs until ctest's timeout). The
+// time FreeData takes is printed.
+TEST_F(NoticeInAddOn, FreeDataAbortsASilentCheck) {
+    auto& seams = upd::detail::TheSeams();
+    seams.limit = std::chrono::hours(1);
+    seams.serverWait = std::chrono::hours(1);
+    server.Set("/verze.json", {200, "", true});
+    upd::detail::Rewind();
+    host.AttachInProcess(sim::LinkedEntries(), AZM_ADDON_DIR);
+    ASSERT_EQ(host.Start().initializeResult, NoError);
+    ASSERT_TRUE(server.WaitForRequests(1, 10s));
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(host.Stop(), NoError);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_FALSE(upd::S().worker.joinable());
+    EXPECT_EQ(host.QueuedCalls(), 0u);
+    std::printf("[ timing ] FreeData during a silent check took %.1f ms\n",
+                std::chrono::duration<double, std::milli>(took).count());
 }
 
 // The one case with the real 15-second wait: the shipped seams all through

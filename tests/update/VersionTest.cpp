@@ -84,7 +84,9 @@ struct ManifestCase {
     std::string version;  // empty: none found
 };
 
-TEST(VersionFromManifest, TakesTheStringAfterTheFirstQuotedKey) {
+// The manifest is JSON: the top-level member "verze", when it is a string
+// that is a version; anything that is not a JSON object gives none.
+TEST(VersionFromManifest, ReadsTheTopLevelMemberAsJson) {
     const ManifestCase cases[] = {
         {"plain", R"({"verze":"0.2"})", "0.2"},
         {"blanks and other members", "{\n  \"nazev\": \"Azimora\",\n  \"verze\" :  \"1.10.3\"\n}",
@@ -100,15 +102,21 @@ TEST(VersionFromManifest, TakesTheStringAfterTheFirstQuotedKey) {
         {"no colon", R"({"verze" "0.2"})", ""},
         {"key without quotes", R"({verze:"0.2"})", ""},
         {"key inside a longer key", R"({"staraverze":"0.2","verzeDoplnku":"0.3"})", ""},
-        // An unquoted number: the next quote opens a later member's text,
-        // which is taken only if it happens to be a version.
+        // A number is no version text, and nothing else is taken for it.
         {"unquoted number", R"({"verze":0.2,"x":"y"})", ""},
-        {"unquoted number, later version text", R"({"verze":2,"0.5":true})", "0.5"},
-        // The seven characters count as the key wherever they stand.
-        {"the word as an earlier value", R"({"pozn":"verze","x":"9.9","verze":"0.2"})", "9.9"},
+        {"unquoted number, later version text", R"({"verze":2,"0.5":true})", ""},
+        // The word as a value is not the key.
+        {"the word as an earlier value", R"({"pozn":"verze","x":"9.9","verze":"0.2"})", "0.2"},
         {"first of two keys", R"({"verze":"0.2","verze":"0.3"})", "0.2"},
-        {"escapes not read", R"({"verze":"0.\u0032"})", ""},
+        // JSON's escapes are read as JSON reads them.
+        {"escaped digit", R"({"verze":"0.\u0032"})", "0.2"},
+        {"escaped zero byte", R"({"verze":"0.2\u0000"})", ""},
         {"no key", R"({"version":"0.2"})", ""},
+        {"only nested", R"({"doplnek":{"verze":"0.2"}})", ""},
+        {"an array", R"([{"verze":"0.2"}])", ""},
+        {"a bare string", R"("0.2")", ""},
+        {"text after the object", R"({"verze":"0.2"} x)", ""},
+        {"cut off", R"({"verze":"0.2","nazev":"Azi)", ""},
         {"empty", "", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(VersionFromManifest(c.manifest), c.version) << c.what;

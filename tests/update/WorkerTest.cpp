@@ -1,5 +1,5 @@
-// The update worker against a real curl and a loopback server: what it
-// fetches, when it posts, and how it stops.
+// The update worker against the stand-in's HTTP client (libcurl) and a
+// loopback server: what it fetches, when it posts, and how it stops.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -53,7 +53,7 @@ TEST_F(Download, StopsReadingAtTheLimitInWholeChunks) {
 }
 
 // The user's curl configuration cannot change the request: a ~/.curlrc that
-// sends the document to a file is not read.
+// sends the document to a file is not read (no curl program is run).
 TEST_F(Download, ReadsNoCurlConfigurationOfTheUser) {
     server.Set("/verze.json", {200, Manifest("0.2")});
     const std::string home = MakeTempDir("azm-home");
@@ -80,10 +80,10 @@ TEST_F(Download, ReadsNoCurlConfigurationOfTheUser) {
     EXPECT_FALSE(FileExists(elsewhere));
 }
 
-// Every character the shell gives a meaning to keeps the command from being
-// run at all: no request reaches the server and the injected command leaves
-// no trace.
-TEST_F(Download, RunsNoUrlThatTheShellWouldInterpret) {
+// Anything but a plain address keeps the request from being made at all: no
+// request reaches the server and nothing that would pass for a command or an
+// option leaves a trace.
+TEST_F(Download, RequestsNoUrlThatIsNotAPlainAddress) {
     const std::string dir = MakeTempDir("azm-update");
     ASSERT_FALSE(dir.empty());
     const std::string mark = dir + "/mark";
@@ -123,12 +123,26 @@ TEST_F(Download, RunsNoUrlThatTheShellWouldInterpret) {
     EXPECT_FALSE(upd::DownloadText(nullptr, text));
     EXPECT_EQ(server.Requests(), 0);
 
-    // What may stand in a URL goes to curl verbatim.
+    // What may stand in a URL goes to the server verbatim.
     const std::string allowed = "/a-b._~:%41+,=@z";
     server.Set(allowed, {200, Manifest("0.3")});
     EXPECT_TRUE(upd::DownloadText(server.Url(allowed).c_str(), text));
     EXPECT_EQ(server.Paths(), std::vector<std::string>{allowed});
     rmdir(dir.c_str());
+}
+
+// What the client cannot reach, or what is no HTTP address, fetches nothing.
+TEST_F(Download, FailsWithoutAServerOrAnHttpAddress) {
+    const std::string closedPort = [] {
+        LoopbackServer gone;
+        return gone.Url("/verze.json");
+    }();  // the server is gone, its port closed
+    for (const std::string& url :
+         {closedPort, std::string("file:///etc/hostname"), std::string("ftp://127.0.0.1/x")}) {
+        std::string text;
+        EXPECT_FALSE(upd::DownloadText(url.c_str(), text)) << url;
+        EXPECT_TRUE(text.empty()) << url;
+    }
 }
 
 struct WorkerCase {
@@ -181,6 +195,9 @@ const WorkerCase kWorkerCases[] = {
     {"acknowledged_later_version", "0.1", "0.3", {200, Manifest("0.2")}, "0.2"},
     {"http_404", "0.1", "", {404, Manifest("0.2")}, ""},
     {"http_500", "0.1", "", {500, Manifest("0.2")}, ""},
+    {"http_204_no_content", "0.1", "", {204, ""}, ""},
+    {"not_json", "0.1", "", {200, "verze: \"0.2\"\n"}, ""},
+    {"json_array", "0.1", "", {200, "[" + Manifest("0.2") + "]"}, ""},
     {"suffix", "0.1", "", {200, Manifest("0.2-beta")}, ""},
     {"too_many_digits", "0.1", "", {200, Manifest("0.99999999999")}, ""},
     {"no_key", "0.1", "", {200, "{\"version\": \"0.2\"}"}, ""},
@@ -190,6 +207,16 @@ const WorkerCase kWorkerCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Manifests, WorkerRun, ::testing::ValuesIn(kWorkerCases),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A moved manifest is fetched where it went, as curl -L did.
+TEST_F(Download, FollowsARedirect) {
+    server.Set("/stara.json", {301, "", false, server.Url("/verze.json")});
+    server.Set("/verze.json", {200, Manifest("0.2")});
+    std::string text;
+    EXPECT_TRUE(upd::DownloadText(server.Url("/stara.json").c_str(), text));
+    EXPECT_EQ(text, Manifest("0.2"));
+    EXPECT_EQ(server.Paths(), (std::vector<std::string>{"/stara.json", "/verze.json"}));
+}
 
 class Lifecycle : public NotifierTest {};
 
@@ -213,12 +240,16 @@ TEST_F(Lifecycle, StopDuringTheWaitRunsNoDownload) {
     std::printf("[ timing ] Stop during the wait took %.3f ms\n", ms);
 }
 
-// A server that takes the request and never answers: curl gives up after its
-// 5 seconds, and Stop, called meanwhile, returns once it has.
-TEST_F(Lifecycle, StopDuringASilentDownloadReturnsWhenCurlGivesUp) {
+// A server that takes the request and never answers, with no time limit and
+// no client timeout to end the wait: only Stop's abort of the request in
+// flight lets Stop return (without it the case hangs until ctest's timeout).
+// The time Stop takes is printed.
+TEST_F(Lifecycle, StopAbortsASilentDownload) {
+    auto& seams = vexal::update::detail::TheSeams();
+    seams.limit = std::chrono::hours(1);
+    seams.serverWait = std::chrono::hours(1);
     server.Set("/verze.json", {200, "", true});
     (void)upd::Install(ConfigFor("/verze.json", "0.1"));
-    const auto started = std::chrono::steady_clock::now();
     upd::Start();
     ASSERT_TRUE(server.WaitForRequests(1, 10s));
     const auto t0 = std::chrono::steady_clock::now();
@@ -228,10 +259,32 @@ TEST_F(Lifecycle, StopDuringASilentDownloadReturnsWhenCurlGivesUp) {
     EXPECT_EQ(Pending(), "");
     EXPECT_TRUE(PostRecorder::Instance().Posts().empty());
     const double stopMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    const double downloadMs = std::chrono::duration<double, std::milli>(t1 - started).count();
     RecordProperty("stop_during_download_ms", std::to_string(stopMs));
-    std::printf("[ timing ] Stop during a silent download took %.1f ms (%.1f ms from Start)\n",
-                stopMs, downloadMs);
+    std::printf("[ timing ] Stop during a silent download took %.1f ms\n", stopMs);
+}
+
+// The same silent server without a Stop: the check's own time limit aborts
+// the request and the worker ends by itself, with nothing posted.
+TEST_F(Lifecycle, TheTimeLimitEndsASilentCheck) {
+    auto& seams = vexal::update::detail::TheSeams();
+    seams.limit = 200ms;
+    seams.serverWait = std::chrono::hours(1);
+    server.Set("/verze.json", {200, "", true});
+    (void)upd::Install(ConfigFor("/verze.json", "0.1"));
+    RunWorkerToEnd();
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(Pending(), "");
+    EXPECT_TRUE(PostRecorder::Instance().Posts().empty());
+}
+
+// And the client's own timeout, with no time limit: a server silent for
+// longer than it fails the download.
+TEST_F(Download, TheClientTimeoutEndsASilentDownload) {
+    vexal::update::detail::TheSeams().serverWait = 200ms;
+    server.Set("/verze.json", {200, "", true});
+    std::string text;
+    EXPECT_FALSE(upd::DownloadText(server.Url("/verze.json").c_str(), text));
+    EXPECT_TRUE(text.empty());
 }
 
 TEST_F(Lifecycle, StartWhileAWorkerRunsDoesNothing) {
