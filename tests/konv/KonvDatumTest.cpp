@@ -19,12 +19,58 @@
 #include "geodesy/NorthAngles.hpp"
 #include "north/Georeference.hpp"
 #include "tests/konv/KonvRun.hpp"
+#include "tools/azimora-konv/Area.hpp"
+#include "tools/azimora-konv/Datum.hpp"
 
 #ifdef AZM_HAVE_PROJ
 #include <proj.h>
 #endif
 
 namespace {
+
+// S-JTSK [JTSK03] is Slovakia's: a position elsewhere is refused, one in
+// Czechia pointed to S-JTSK. Places as the geodesy tests source them.
+TEST(KonvArea, Jtsk03OnlyInSlovakia) {
+    constexpr const char* kCzechia =
+        "poloha leží v Česku, kde S-JTSK [JTSK03] neplatí; použijte S-JTSK (bez --jtsk03)";
+    constexpr const char* kOutside =
+        "poloha leží mimo Slovensko, jediné území, pro které je S-JTSK [JTSK03] určen "
+        "(EPSG:8365)";
+    struct Case {
+        const char* place;
+        double lat, lon;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"Košice", 48.7164, 21.2611, nullptr},
+        {"Skalica (en.wikipedia.org)", 48.84222, 17.22667, nullptr},
+        {"49°N 18°E, Slovakia 2 km from Czechia (confluence.org visit 16391)", 49.0, 18.0, nullptr},
+        {"Hodonín (sco.wikipedia.org)", 48.8489361, 17.13222, kCzechia},
+        {"Praha", 50.0875, 14.4214, kCzechia},
+        {"49°N 15°E, Austria (confluence.org visit 3504)", 49.0, 15.0, kOutside},
+        {"51°N 16°E, Poland (confluence.org visit 20383)", 51.0, 16.0, kOutside},
+    };
+    for (const Case& c : cases) {
+        const char* got = vexal::konv::Jtsk03PositionRefused(c.lat, c.lon);
+        EXPECT_EQ(got == nullptr, c.refused == nullptr) << c.place;
+        if (got != nullptr && c.refused != nullptr) {
+            EXPECT_STREQ(got, c.refused) << c.place;
+        }
+    }
+}
+
+TEST(KonvArea, WayBackNoteOnlyOnABorder) {
+    EXPECT_EQ(vexal::konv::WayBackNote(vexal::WayBack::Exact), nullptr);
+    EXPECT_STREQ(vexal::konv::WayBackNote(vexal::WayBack::OneOfTwo),
+                 "bod leží u hranice, kde se mění převod ze S-JTSK; tytéž Y a X má i druhá poloha "
+                 "za hranicí, nejvýš o rozdíl obou převodů jinde (asi 1 m na česko-slovenské "
+                 "hranici, do 15 m 5 km za hranicemi obou zemí)");
+    EXPECT_STREQ(vexal::konv::WayBackNote(vexal::WayBack::Nearest),
+                 "bod leží u hranice, kde se mění převod ze S-JTSK, v mezeře, do které žádná "
+                 "poloha nevede; uvedená poloha vede zpět na bod vzdálený nejvýš o rozdíl obou "
+                 "převodů (asi 1 m na česko-slovenské hranici, do 15 m 5 km za hranicemi obou "
+                 "zemí)");
+}
 
 #ifdef AZM_HAVE_PROJ
 
@@ -294,6 +340,43 @@ TEST_F(KonvDatum, JtskForAPersonGivesDegreesAndDms) {
         EXPECT_TRUE(Contains(forward.out, "Převod na S-JTSK:          PROJ: ")) << forward.out;
         EXPECT_TRUE(Contains(forward.out, ", EPSG:" + code + ", přesnost ")) << forward.out;
     }
+}
+
+// S-JTSK [JTSK03] through the tool's datum step, the add-on's and PROJ's:
+// EPSG:8353 as PROJ gives it for EPSG:4258 → EPSG:8353 within a micrometre,
+// the way back to where it started, and the step named as PROJ names it.
+TEST_F(KonvDatum, Jtsk03ByBothStepsAgreesWithProj) {
+    using vexal::konv::Datum;
+    using vexal::konv::Geographic;
+    using vexal::konv::Step;
+    using vexal::konv::System;
+    PJ* toJtsk03 = proj_create_crs_to_crs(ctx_, "EPSG:4258", "EPSG:8353", nullptr);
+    ASSERT_NE(toJtsk03, nullptr);
+    for (const Step step : {Step::Addon, Step::Proj}) {
+        SCOPED_TRACE(step == Step::Proj ? "--proj" : "the add-on's");
+        std::string error;
+        const auto datum = Datum::Open(Geographic::Wgs84, step, System::Jtsk03, error);
+        ASSERT_TRUE(datum) << error;
+        double worst = 0.0, worstBack = 0.0;
+        for (double lat = 47.8; lat <= 49.55; lat += 0.25) {
+            for (double lon = 17.0; lon <= 22.5; lon += 0.5) {
+                double e = 0.0, n = 0.0, backLat = 0.0, backLon = 0.0;
+                EXPECT_EQ(datum->ToGrid(lat, lon, e, n), 8365);
+                const PJ_COORD p = proj_trans(toJtsk03, PJ_FWD, proj_coord(lat, lon, 0, 0));
+                worst = std::max(worst, std::hypot(e - p.xy.x, n - p.xy.y));
+                ASSERT_TRUE(datum->FromGrid(e, n, backLat, backLon));
+                EXPECT_EQ(datum->LastWayBack(), vexal::WayBack::Exact);
+                worstBack = std::max(
+                    worstBack, std::hypot((backLat - lat) * 111320.0,
+                                          (backLon - lon) * 111320.0 * std::cos(lat * M_PI / 180)));
+            }
+        }
+        EXPECT_LT(worst, 1e-6);
+        EXPECT_LT(worstBack, 1e-6);
+        EXPECT_EQ(datum->LastTransformation(),
+                  "ETRS89 to S-JTSK [JTSK03] (1), EPSG:8365, přesnost 0,001 m");
+    }
+    proj_destroy(toJtsk03);
 }
 
 // The step by the country the position lies in, as the README and the user
