@@ -257,17 +257,17 @@ void SetCartoNorth(double cartoNorth) {
 }
 
 void SetCartoThenToggle(double cartoNorth) {
-    {
-        // One click, one question: both commands find the reservation and
-        // the unlocking already done.
-        LocationGrant grant(kNorthUnchanged, kChangeNorth);
-        if (!grant.Open(true) || !grant.LiftLock())
-            return;
-        SetCartoNorth(cartoNorth);
-        ToggleNorth(true);
-    }
-    // The lock is back and the reservation given up only now.
-    TellShownChanged();
+    // The palette hears once, after the lock is back and the reservation
+    // given up, what the last of the two commands left.
+    ShownBatch once;
+    // One click, one question: both commands find the reservation and the
+    // unlocking already done.
+    LocationGrant grant(kNorthUnchanged, kChangeNorth);
+    if (!grant.Open(true) || !grant.LiftLock())
+        return;
+    SetCartoNorth(cartoNorth);
+    ToggleNorth(true);
+    grant.Close();
 }
 
 }  // namespace azm::glue

@@ -1,11 +1,27 @@
-// The one listener to what the commands change.
+// The one listener to what the commands change, and the batch that holds
+// its news until one user action is done.
 #include "Src/Shown.hpp"
+
+#include <optional>
 
 namespace azm::glue {
 
 namespace {
 
 ShownListener gListener = nullptr;
+int gBatches = 0;
+bool gPending = false;
+std::optional<State> gStored;
+
+void Tell(const State* stored) {
+    if (gBatches > 0) {
+        gPending = true;
+        gStored = stored != nullptr ? std::optional<State>(*stored) : std::nullopt;
+        return;
+    }
+    if (gListener != nullptr)
+        gListener(stored);
+}
 
 }  // namespace
 
@@ -14,13 +30,24 @@ void ListenToShown(ShownListener listener) {
 }
 
 void TellShownChanged() {
-    if (gListener != nullptr)
-        gListener(nullptr);
+    Tell(nullptr);
 }
 
 void TellShownChanged(const State& stored) {
-    if (gListener != nullptr)
-        gListener(&stored);
+    Tell(&stored);
+}
+
+ShownBatch::ShownBatch() {
+    ++gBatches;
+}
+
+ShownBatch::~ShownBatch() {
+    if (--gBatches > 0 || !gPending)
+        return;
+    gPending = false;
+    const std::optional<State> stored = gStored;
+    gStored.reset();
+    Tell(stored ? &*stored : nullptr);
 }
 
 }  // namespace azm::glue

@@ -17,4 +17,15 @@ void ListenToShown(ShownListener listener);
 void TellShownChanged();
 void TellShownChanged(const State& stored);
 
+// While one user action runs several commands, the listener hears once,
+// when the outermost batch ends: with the state the last command stored, or
+// to read it when the last news had none.
+class ShownBatch {
+  public:
+    ShownBatch();
+    ~ShownBatch();
+    ShownBatch(const ShownBatch&) = delete;
+    ShownBatch& operator=(const ShownBatch&) = delete;
+};
+
 }  // namespace azm::glue

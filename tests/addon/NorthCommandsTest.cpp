@@ -2,7 +2,11 @@
 // report window, the north and survey point the project holds, the stored
 // record and the toggle command's check mark.
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "dgsim/Control.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "tests/addon/Fixture.hpp"
 
@@ -10,6 +14,63 @@ namespace azmtest {
 namespace {
 
 class NorthCommands : public AddOnTest {};
+
+// What the listener heard: the state each news passed, or none (to read).
+std::vector<std::optional<azm::State>> gHeard;
+void Hear(const azm::State* stored) {
+    gHeard.push_back(stored != nullptr ? std::optional<azm::State>(*stored) : std::nullopt);
+}
+
+// Whoever shows the north hears once per user action, after the lock and
+// the reservation are back: with the state the last command stored, or, when
+// the action was refused, to read what the project holds.
+TEST_F(NorthCommands, WhoeverShowsTheNorthHearsOncePerUserAction) {
+    struct Case {
+        std::string name;
+        std::function<void(sim::Host&)> arrange;
+        std::function<void()> act;
+        std::optional<azm::State> heard;  // none: told to read
+    };
+    const std::vector<Case> cases = {
+        {"toggle", [](sim::Host&) {}, [] { ToggleNorth(true); }, azm::State{true, kPragueConv, 90}},
+        {"a new cartographic north", [](sim::Host&) {}, [] { SetCartoNorth(100); },
+         azm::State{false, 0.0, 100}},
+        {"a typed north, then the box", [](sim::Host&) {}, [] { SetCartoThenToggle(100); },
+         azm::State{true, kPragueConv, 100}},
+        {"the same under a locked survey point",
+         [](sim::Host& h) {
+             h.SetSurveyLocked(true);
+             dgsim::QueueModalAnswer({1});
+         },
+         [] { SetCartoThenToggle(100); }, azm::State{true, kPragueConv, 100}},
+        {"a typed north, then the box, refused for another member's reservation",
+         [](sim::Host& h) {
+             h.SetShared(true);
+             h.SetReserved(true);
+         },
+         [] { SetCartoThenToggle(100); }, std::nullopt},
+        {"a toggle whose state cannot be read",
+         [](sim::Host& h) { h.Fail("ACAPI_ModulData_Get", APIERR_GENERAL); },
+         [] { ToggleNorth(true); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        c.arrange(host);
+        gHeard.clear();
+        ListenToShown(&Hear);
+        c.act();
+        ListenToShown(nullptr);
+        host.Heal("all");
+        dgsim::Reset();
+        ASSERT_EQ(gHeard.size(), 1u) << c.name;
+        ASSERT_EQ(gHeard[0].has_value(), c.heard.has_value()) << c.name;
+        if (c.heard) {
+            EXPECT_EQ(gHeard[0]->trueNorthOn, c.heard->trueNorthOn) << c.name;
+            EXPECT_NEAR(gHeard[0]->convergence, c.heard->convergence, 1e-9) << c.name;
+            EXPECT_NEAR(gHeard[0]->cartoNorth, c.heard->cartoNorth, 1e-9) << c.name;
+        }
+    }
+}
 
 TEST_F(NorthCommands, ToggleTurnsPrahaToTrueNorthAndBack) {
     host.SetSurveyPoint(120.0, -35.0, 4.0);
