@@ -190,12 +190,12 @@ bool LoadState(State& st, std::string* why) {
     const Followed followed = azm::Follow(rec, north);
     if (followed.fit == Fit::Unexplained) {
         Tell(why, azm::Said("sever projektu ") + azm::Deg(vexal::NormDeg(north)) +
-                     azm::Said(" neodpovídá stavu, který doplněk zapsal pro sever ") +
-                     azm::Deg(vexal::NormDeg(rec.last.north)) +
-                     azm::Said("; sever se změnil mimo doplněk (v Umístění projektu nebo v "
-                               "Teamworku). Doplněk neodhaduje, zda jde o kartografický, nebo "
-                               "skutečný sever, a nic nemění. V Teamworku nejdřív přijměte změny; "
-                               "jinak zadejte kartografický sever v paletě."));
+                      azm::Said(" neodpovídá stavu, který doplněk zapsal pro sever ") +
+                      azm::Deg(vexal::NormDeg(rec.last.north)) +
+                      azm::Said("; sever se změnil mimo doplněk (v Umístění projektu nebo v "
+                                "Teamworku). Doplněk neodhaduje, zda jde o kartografický, nebo "
+                                "skutečný sever, a nic nemění. V Teamworku nejdřív přijměte změny; "
+                                "jinak zadejte kartografický sever v paletě."));
         return false;
     }
     st = followed.state;
