@@ -514,10 +514,17 @@ TEST(KonvFiles, TheCzechExcelExampleGoesThroughAsTheDocumentsShow) {
 
 // Every example of the README and the user guide that shows a command and
 // what it prints is what the tool prints.
+// The README's examples say their language (--lang cs); the Czech guide's
+// run where a Czech user runs them, under LANG=cs_CZ.UTF-8.
 TEST(KonvFiles, TheDocumentsShowWhatTheToolPrints) {
     int examples = 0;
-    for (const char* doc : {"/README.md", "/docs/uzivatelska-prirucka.md"}) {
+    for (const auto& [doc, env] : {std::pair<const char*, const char*>{"/README.md", "LC_ALL=C"},
+                                   {"/docs/uzivatelska-prirucka.md", "LANG=cs_CZ.UTF-8"}}) {
         SCOPED_TRACE(doc);
+        KonvIo io;
+        io.lang.clear();
+        io.locale.clear();
+        io.env = {env};
         const std::vector<std::string> lines =
             Split(ReadFile(AZM_SOURCE_DIR + std::string(doc)), '\n');
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -533,7 +540,7 @@ TEST(KonvFiles, TheDocumentsShowWhatTheToolPrints) {
                 shown += lines[j] + "\n";
             }
             SCOPED_TRACE(lines[i + 1]);
-            const KonvRun run = RunKonv(args, KonvIo{});
+            const KonvRun run = RunKonv(args, io);
             EXPECT_EQ(run.out + run.err, shown);
             ++examples;
             i = j;

@@ -124,7 +124,9 @@ struct ReadBack {
 };
 
 ReadBack ReadRecords(const std::string& text) {
-    const std::string path = testing::TempDir() + "konv_records.csv";
+    // Each test its own file: ctest runs them at once.
+    const std::string path = testing::TempDir() + "konv_records_" + std::to_string(getpid()) + "_" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name();
     std::ofstream(path, std::ios::binary) << text;
     ReadBack back;
     const int fd = open(path.c_str(), O_RDONLY);

@@ -27,8 +27,11 @@ struct KonvRun {
 };
 
 struct KonvIo {
-    std::string input = {};             // standard input, unless stdinPath names a file
-    std::string locale = "C";           // LC_ALL
+    std::string input = {};    // standard input, unless stdinPath names a file
+    std::string locale = "C";  // LC_ALL; empty: not set
+    // --lang before the arguments: the Czech these tests were written in,
+    // whatever the locale; empty: the language the locale gives.
+    std::string lang = "cs";
     std::string stdinPath = {};         // e.g. a folder, which cannot be read
     std::string stdoutPath = {};        // e.g. /dev/full, which cannot be written
     std::vector<std::string> env = {};  // more NAME=value
@@ -85,6 +88,9 @@ inline KonvRun RunKonv(const std::vector<std::string>& args, const KonvIo& io) {
     }
 
     std::vector<std::string> argStore = {AZM_KONV_PATH};
+    if (!io.lang.empty()) {
+        argStore.insert(argStore.end(), {"--lang", io.lang});
+    }
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argStore) {
@@ -98,7 +104,9 @@ inline KonvRun RunKonv(const std::vector<std::string>& args, const KonvIo& io) {
             envStore.emplace_back(*e);
         }
     }
-    envStore.push_back("LC_ALL=" + io.locale);
+    if (!io.locale.empty()) {
+        envStore.push_back("LC_ALL=" + io.locale);
+    }
     envStore.insert(envStore.end(), io.env.begin(), io.env.end());
     std::vector<char*> envp;
     for (auto& e : envStore) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/azimora-konv/Csv.hpp"
+#include "tools/azimora-konv/Language.hpp"
 #include "tools/azimora-konv/Record.hpp"
 #include "tools/azimora-konv/Streams.hpp"
 #include "tools/azimora-konv/WorkerPool.hpp"
@@ -293,14 +294,19 @@ bool Filter::Positional(std::string_view record, bool first) {
 
 std::string Filter::Expected() const {
     const Dialect& d = layout_.dialect;
-    const std::string between = d.blanks        ? std::string("mezerami")
-                                : d.sep == '\t' ? std::string("tabulátorem")
-                                                : "„" + std::string(1, d.sep) + "“";
-    return std::string("čekám ") + (options_.firstIsId ? "číslo bodu, " : "") +
-           (layout_.input == Input::LatLon ? "zeměpisnou šířku a délku ve stupních"
-                                           : "souřadnice Y a X v metrech") +
-           (d.DecimalComma() ? " s desetinnou tečkou nebo čárkou" : " s desetinnou tečkou") +
-           ", oddělené " + between;
+    const std::string between = d.blanks        ? std::string(T("mezerami"))
+                                : d.sep == '\t' ? std::string(T("tabulátorem"))
+                                                : Fill(T("„{1}“"), {std::string(1, d.sep)});
+    const bool latLon = layout_.input == Input::LatLon;
+    const char* what = options_.firstIsId
+                           ? (latLon ? T("číslo bodu, zeměpisnou šířku a délku ve stupních")
+                                     : T("číslo bodu, souřadnice Y a X v metrech"))
+                           : (latLon ? T("zeměpisnou šířku a délku ve stupních")
+                                     : T("souřadnice Y a X v metrech"));
+    return Fill(
+        T("čekám {1} {2}, oddělené {3}"),
+        {what, d.DecimalComma() ? T("s desetinnou tečkou nebo čárkou") : T("s desetinnou tečkou"),
+         between});
 }
 
 // A record before the columns are known: the line end, the BOM, the
@@ -406,7 +412,9 @@ bool Filter::Merge(const Batch& batch, std::size_t chunk) {
             if (r.hint && !idHinted_) {
                 idHinted_ = true;
                 std::fputs(
-                    "azimora-konv: je-li v prvním sloupci číslo bodu, použijte volbu --id.\n",
+                    ForTerminal(T("azimora-konv: je-li v prvním sloupci číslo bodu, použijte "
+                                  "volbu --id.\n"))
+                        .c_str(),
                     stderr);
             }
             continue;
@@ -444,12 +452,12 @@ void Filter::Bad(unsigned long line, std::string_view record, const std::string&
     if (bad_ > kReported) {
         return;
     }
-    std::string text = "azimora-konv: řádek " + std::to_string(line);
+    std::string text = Fill(T("azimora-konv: řádek {1}"), {std::to_string(line)});
     if (column != kNoColumn) {
-        text += ", sloupec " + std::to_string(column + 1);
+        text += Fill(T(", sloupec {1}"), {std::to_string(column + 1)});
         const std::string name = ColumnName(column);
         if (!name.empty()) {
-            text += " („" + name + "“)";
+            text += Fill(T(" („{1}“)"), {name});
         }
     }
     text += ": " + why + ": " + Quoted(Utf8(record), 80) + "\n";
@@ -462,12 +470,12 @@ void Filter::Summary() const {
     }
     const auto most = std::max_element(reasons_.begin(), reasons_.end(),
                                        [](auto& l, auto& r) { return l.second < r.second; });
-    std::string text = "azimora-konv: nepřevedené řádky: " + std::to_string(bad_) + " z " +
-                       std::to_string(bad_ + good_);
+    std::string text = Fill(T("azimora-konv: nepřevedené řádky: {1} z {2}"),
+                            {std::to_string(bad_), std::to_string(bad_ + good_)});
     if (bad_ > kReported) {
-        text += " (vypsáno prvních " + std::to_string(kReported) + ")";
+        text += Fill(T(" (vypsáno prvních {1})"), {std::to_string(kReported)});
     }
-    text += "; nejčastěji (" + std::to_string(most->second) + "×): " + most->first + "\n";
+    text += Fill(T("; nejčastěji ({1}×): {2}\n"), {std::to_string(most->second), most->first});
     std::fputs(ForTerminal(text).c_str(), stderr);
 }
 
@@ -511,7 +519,7 @@ bool Filter::Run(int inFd, std::string& readError) {
         if (!record.empty() && record.back() == '\r') {
             record.remove_suffix(1);
         }
-        Bad(number, record, "uvozovky otevřené na tomto řádku se do konce souboru neuzavřely",
+        Bad(number, record, T("uvozovky otevřené na tomto řádku se do konce souboru neuzavřely"),
             kNoColumn);
     }
     if (!in.error().empty()) {
@@ -580,7 +588,8 @@ Exit RunCsv(Datum& datum, const CsvOptions& options) {
     if (!options.inPath.empty()) {
         inFd = open(options.inPath.c_str(), O_RDONLY | O_CLOEXEC);
         if (inFd < 0) {
-            return fail("soubor „" + options.inPath + "“ nelze otevřít: " + std::strerror(errno));
+            return fail(
+                Fill(T("soubor „{1}“ nelze otevřít: {2}"), {options.inPath, std::strerror(errno)}));
         }
     }
     const auto closeInput = [&] {
@@ -594,24 +603,26 @@ Exit RunCsv(Datum& datum, const CsvOptions& options) {
         file.emplace(options.outPath);
         if (!file->Open(error)) {
             closeInput();
-            return fail("soubor „" + options.outPath + "“ nelze vytvořit: " + error);
+            return fail(Fill(T("soubor „{1}“ nelze vytvořit: {2}"), {options.outPath, error}));
         }
     }
-    const std::string outName =
-        options.outPath.empty() ? "na standardní výstup" : "do souboru „" + options.outPath + "“";
+    const std::string outName = options.outPath.empty()
+                                    ? std::string(T("na standardní výstup"))
+                                    : Fill(T("do souboru „{1}“"), {options.outPath});
     Filter filter(datum, options, file ? file->fd() : STDOUT_FILENO);
     const bool read = filter.Run(inFd, error);
     closeInput();
     if (!read) {
-        return fail((options.inPath.empty() ? std::string("standardní vstup")
-                                            : "soubor „" + options.inPath + "“") +
-                    " nelze číst: " + error);
+        return fail(Fill(T("{1} nelze číst: {2}"),
+                         {options.inPath.empty() ? std::string(T("standardní vstup"))
+                                                 : Fill(T("soubor „{1}“"), {options.inPath}),
+                          error}));
     }
     if (!filter.out().Flush()) {
-        return fail(outName + " nelze zapisovat: " + filter.out().error());
+        return fail(Fill(T("{1} nelze zapisovat: {2}"), {outName, filter.out().error()}));
     }
     if (file && !file->Commit(error)) {
-        return fail(outName + " nelze zapisovat: " + error);
+        return fail(Fill(T("{1} nelze zapisovat: {2}"), {outName, error}));
     }
     return filter.bad() > 0 ? kSomeLinesBad : kDone;
 }

@@ -6,6 +6,7 @@
 
 #include "geodesy/Krovak.hpp"
 #include "tools/azimora-konv/Area.hpp"
+#include "tools/azimora-konv/Language.hpp"
 #include "tools/azimora-konv/Text.hpp"
 
 namespace vexal::konv {
@@ -35,29 +36,29 @@ struct Point {
 std::optional<RowDone> LatLonPoint(const Layout& l, Datum& datum, std::optional<double> va,
                                    std::optional<double> vb, Point& p) {
     if (!va || !vb) {
-        return Refuse(!va ? "zeměpisná šířka není číslo ve stupních"
-                          : "zeměpisná délka není číslo ve stupních",
+        return Refuse(!va ? T("zeměpisná šířka není číslo ve stupních")
+                          : T("zeměpisná délka není číslo ve stupních"),
                       !va ? l.a : l.b);
     }
     p.lat = *va;
     p.lon = *vb;
     if (!std::isfinite(p.lat) || !std::isfinite(p.lon)) {
-        return Refuse("zeměpisná šířka a délka musí být konečná čísla",
+        return Refuse(T("zeměpisná šířka a délka musí být konečná čísla"),
                       std::isfinite(p.lat) ? l.b : l.a);
     }
     if (p.lat < -90.0 || p.lat > 90.0) {
-        return Refuse("zeměpisná šířka leží mimo −90 až 90°", l.a);
+        return Refuse(T("zeměpisná šířka leží mimo −90 až 90°"), l.a);
     }
     if (p.lon < -180.0 || p.lon > 180.0) {
-        return Refuse("zeměpisná délka leží mimo −180 až 180°", l.b);
+        return Refuse(T("zeměpisná délka leží mimo −180 až 180°"), l.b);
     }
     p.convergence = GridConvergence(p.lat, p.lon);
     if (!std::isfinite(p.convergence)) {
-        return Refuse(PositionRefused(p.lat, p.lon), p.lat < 46.5 || p.lat > 52.0 ? l.a : l.b);
+        return Refuse(T(PositionRefused(p.lat, p.lon)), p.lat < 46.5 || p.lat > 52.0 ? l.a : l.b);
     }
     datum.ToGrid(p.lat, p.lon, p.easting, p.northing);
     if (!std::isfinite(p.easting) || !std::isfinite(p.northing)) {
-        return Refuse("PROJ tuto polohu nepřevedl do S-JTSK", kNoColumn);
+        return Refuse(T("PROJ tuto polohu nepřevedl do S-JTSK"), kNoColumn);
     }
     return std::nullopt;
 }
@@ -66,12 +67,12 @@ std::optional<RowDone> JtskPoint(const Layout& l, Datum& datum, std::optional<do
                                  std::optional<double> vb, Point& p) {
     if (!va || !vb) {
         return Refuse(
-            !va ? "souřadnice Y není číslo v metrech" : "souřadnice X není číslo v metrech",
+            !va ? T("souřadnice Y není číslo v metrech") : T("souřadnice X není číslo v metrech"),
             !va ? l.a : l.b);
     }
     const double y = *va, x = *vb;
     if (!std::isfinite(y) || !std::isfinite(x)) {
-        return Refuse("souřadnice Y a X musí být konečná čísla", std::isfinite(y) ? l.b : l.a);
+        return Refuse(T("souřadnice Y a X musí být konečná čísla"), std::isfinite(y) ? l.b : l.a);
     }
     // Surveys write Y and X positive; EPSG:5514 gives their negatives.
     if (y > 0.0 && x > 0.0) {
@@ -81,18 +82,18 @@ std::optional<RowDone> JtskPoint(const Layout& l, Datum& datum, std::optional<do
         p.easting = y;
         p.northing = x;
     } else {
-        return Refuse("Y a X musí být obě kladné (S-JTSK) nebo obě záporné (EPSG:5514)",
+        return Refuse(T("Y a X musí být obě kladné (S-JTSK) nebo obě záporné (EPSG:5514)"),
                       y > 0.0 ? l.b : l.a);
     }
     if (const char* why = GridRefused(-p.easting, -p.northing)) {
-        return Refuse(why, l.a);
+        return Refuse(T(why), l.a);
     }
     if (!datum.FromGrid(p.easting, p.northing, p.lat, p.lon)) {
-        return Refuse("tento bod S-JTSK nelze převést na zeměpisné souřadnice", kNoColumn);
+        return Refuse(T("tento bod S-JTSK nelze převést na zeměpisné souřadnice"), kNoColumn);
     }
     p.convergence = GridConvergence(p.lat, p.lon);
     if (!std::isfinite(p.convergence)) {
-        return Refuse(GridPositionRefused(p.lat, p.lon), kNoColumn);
+        return Refuse(T(GridPositionRefused(p.lat, p.lon)), kNoColumn);
     }
     return std::nullopt;
 }
@@ -122,9 +123,10 @@ RowDone ConvertRecord(const Layout& l, Datum& datum, std::string_view record,
     if (fields.size() <= last) {
         const std::size_t missing = fields.size() <= l.a ? l.a : l.b;
         const bool latLon = l.input == Input::LatLon;
-        refused = Refuse(missing == l.a ? (latLon ? "chybí zeměpisná šířka" : "chybí souřadnice Y")
-                                        : (latLon ? "chybí zeměpisná délka" : "chybí souřadnice X"),
-                         missing);
+        refused =
+            Refuse(missing == l.a ? (latLon ? T("chybí zeměpisná šířka") : T("chybí souřadnice Y"))
+                                  : (latLon ? T("chybí zeměpisná délka") : T("chybí souřadnice X")),
+                   missing);
     } else {
         va = ParseDecimal(fields[l.a].text, comma);
         vb = ParseDecimal(fields[l.b].text, comma);

@@ -11,9 +11,12 @@
 // own, or PROJ's with --proj.
 #include <proj.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,125 +26,154 @@
 #include "tools/azimora-konv/Datum.hpp"
 #include "tools/azimora-konv/Encoding.hpp"
 #include "tools/azimora-konv/HumanForm.hpp"
+#include "tools/azimora-konv/Language.hpp"
 #include "tools/azimora-konv/Text.hpp"
 
 namespace {
 
 using namespace vexal::konv;
 
-constexpr const char* kHelp =
-    "azimora-konv – meridiánová konvergence S-JTSK tak, jak ji počítá doplněk\n"
-    "vexal. Azimora, a souřadnice S-JTSK, bez Archicadu.\n"
-    "\n"
-    "Použití:\n"
-    "  azimora-konv [--bessel] [--proj] ŠÍŘKA DÉLKA\n"
-    "      Zeměpisná šířka a délka ve stupních s desetinnou tečkou nebo čárkou,\n"
-    "      kladné na sever a na východ od Greenwiche, např. azimora-konv 50.0875\n"
-    "      14.4214, nebo ve stupních, minutách a vteřinách, jak je program\n"
-    "      vypisuje, v uvozovkách: \"50°05′15,0000″ s. š.\" (minuty a vteřiny\n"
-    "      i s ' a \" z klávesnice; j. š., z. d., S a W jsou záporné).\n"
-    "      Vypíše meridiánovou konvergenci, souřadnice S-JTSK Y a X (EPSG:5513,\n"
-    "      kladné) a východ E a sever N (EPSG:5514, záporné) v metrech, převod,\n"
-    "      kterým je spočítal, a zda tu doplněk otáčí sever.\n"
-    "\n"
-    "  azimora-konv --jtsk [--bessel] [--proj] Y X\n"
-    "      Souřadnice S-JTSK v metrech (s desetinnou tečkou nebo čárkou, i s „m“),\n"
-    "      jak je píše geodetické zaměření: Y a X kladné, např. azimora-konv\n"
-    "      --jtsk 742798.75 1043010.48. Záporný východ a sever EPSG:5514\n"
-    "      (-742798.75 -1043010.48) se poznají podle znaménka. Vypíše\n"
-    "      zeměpisnou šířku a délku pro Umístění projektu v Archicadu (ve\n"
-    "      stupních i ve stupních, minutách a vteřinách), meridiánovou\n"
-    "      konvergenci tam a zda tam doplněk otáčí sever.\n"
-    "\n"
-    "  azimora-konv --csv [--jtsk] [--bessel] [--proj] [--id] [--encoding KÓDOVÁNÍ]\n"
-    "               [-o VÝSTUP] [VSTUP]\n"
-    "      Totéž pro každý řádek souboru VSTUP (bez něj standardního vstupu);\n"
-    "      výsledek jde do souboru VÝSTUP (bez -o na standardní výstup).\n"
-    "\n"
-    "  azimora-konv --help      tato nápověda\n"
-    "  azimora-konv --version   verze doplňku a knihovny PROJ\n"
-    "  --                       konec voleb (další argumenty jsou čísla)\n"
-    "\n"
-    "Datum:\n"
-    "  Zeměpisná šířka a délka jsou v WGS 84 (při této přesnosti totéž co\n"
-    "  ETRS89), jak je dává GPS nebo mapa. Mezi WGS 84 a S-JTSK převádí stejnou\n"
-    "  Helmertovou transformací jako doplněk v dialogu georeference, takže dává\n"
-    "  stejné číslice: v Česku EPSG:5239, na Slovensku EPSG:4836 (obě přesné asi\n"
-    "  na 1 m), jinde EPSG:15965 (6 m), podle oblastí, jak je vybírá i PROJ.\n"
-    "  --proj    převod vybere a provede knihovna PROJ (EPSG:4326 → EPSG:5514,\n"
-    "            bez sítí z internetu); od převodu doplňku se liší o méně než\n"
-    "            1 mm. Výstup pro člověka uvádí, kterým převodem se počítalo.\n"
-    "  --bessel  šířka a délka leží na Besselově elipsoidu S-JTSK a převádějí\n"
-    "            se bez posunu, tak jak doplněk bere polohu z Umístění projektu.\n"
-    "            Souřadnice S-JTSK se pak od těch z WGS 84 liší o 70–175 m\n"
-    "            (v Praze o 117 m). Záhlaví CSV s --bessel zůstává jako\n"
-    "            v dřívějších verzích (lat,lon,…).\n"
-    "  Výšky program nepřevádí: výška v Bpv z elipsoidické výšky potřebuje\n"
-    "  český model kvazigeoidu, který žádný balíček Debianu nedodává.\n"
-    "\n"
-    "Meridiánová konvergence:\n"
-    "  Úhel od kartografického severu (svislé osy sítě S-JTSK) ke skutečnému\n"
-    "  severu, kladný, když skutečný sever leží po směru hodinových ručiček od\n"
-    "  kartografického. Je vždy ta, kterou počítá doplněk: ze šířky a délky tak,\n"
-    "  jak jsou zadané nebo vypsané, bez převodu datumu; ten by ji změnil nejvýš\n"
-    "  asi o 0,002°. Určena je, stejně jako zobrazení S-JTSK, v pásmu\n"
-    "  46,5–52,0° s. š., 11,0–23,5° v. d.; mimo ně program souřadnice nedává\n"
-    "  a ohlásí chybu. Doplněk otáčí sever v oblasti 47,7–51,1° s. š.,\n"
-    "  12,0–22,6° v. d. V Česku i na Slovensku je Y vždy menší než X; Y větší\n"
-    "  než X program odmítne jako nejspíš prohozené.\n"
-    "\n"
-    "CSV (--csv):\n"
-    "  Soubor, jak ho uloží český Excel („CSV (oddělený středníkem)“), vyexportuje\n"
-    "  geodetický program nebo zapíše zápisník: pole oddělená středníkem, čárkou,\n"
-    "  tabulátorem nebo mezerami (podle prvního řádku); u středníku, tabulátoru\n"
-    "  a mezer smí mít čísla desetinnou čárku i tečku, u čárky jen tečku. Pole\n"
-    "  v uvozovkách (i s oddělovačem, zdvojenou uvozovkou nebo koncem řádku\n"
-    "  uvnitř) se čtou podle RFC 4180. Kódování UTF-8 (se značkou BOM i bez ní)\n"
-    "  nebo Windows-1250 se pozná z bajtů; --encoding utf-8 nebo windows-1250\n"
-    "  ho určí. Prázdné řádky a řádky začínající # nevadí.\n"
-    "  Záhlaví (první řádek, který nejsou čísla) může sloupce pojmenovat česky\n"
-    "  nebo anglicky, v libovolném pořadí, velkými i malými písmeny, s diakritikou\n"
-    "  i bez: číslo bodu (bod, číslo bodu, č. b., id, name, point), šířka\n"
-    "  a délka (šířka, délka, lat, lon, latitude, longitude, B, L, φ, λ),\n"
-    "  S-JTSK (Y, X; E, easting a N, northing se znaménky EPSG:5514) a výška\n"
-    "  (výška, h, Z, H). Sloupce Y a X bez šířky a délky znamenají --jtsk. Pak\n"
-    "  všechny sloupce zůstanou na svém místě a za souřadnicemi přibudou\n"
-    "    easting_5514,northing_5514,convergence,in_area\n"
-    "  (s --bessel easting,northing,convergence,in_area), z Y a X\n"
-    "    lat_wgs84,lon_wgs84,convergence,in_area\n"
-    "  (s --bessel lat_bessel,lon_bessel,…). Číslo bodu pak smí být i číselné.\n"
-    "  Bez takového záhlaví nese každý řádek šířku a délku (s --jtsk Y a X);\n"
-    "  před nimi smí stát číslo bodu, za nimi další sloupce. Číslo bodu se\n"
-    "  pozná podle toho, že není číslo; číselné číslo bodu ohlaste volbou --id.\n"
-    "  Na výstup jde záhlaví a za každý bod řádek: číslo bodu, pak\n"
-    "    lat_wgs84,lon_wgs84,easting_5514,northing_5514,convergence,in_area\n"
-    "  (šířka a délka tak, jak byly zadány; s --bessel lat,lon,easting,northing,\n"
-    "  convergence,in_area), s --jtsk\n"
-    "    y_5513,x_5513,lat_wgs84,lon_wgs84,convergence,in_area\n"
-    "  (s --bessel lat_bessel,lon_bessel) a nakonec další sloupce beze změny.\n"
-    "  Výstup má oddělovač, desetinnou značku, uvozovky, konce řádků a kódování\n"
-    "  vstupu. Souřadnice mají 17 platných číslic, konvergence 4 desetinná\n"
-    "  místa, in_area je 1, když tu doplněk otáčí sever, jinak 0. Řádek, který\n"
-    "  nelze převést, se ohlásí na chybovém výstupu s číslem řádku, sloupcem\n"
-    "  a nejvýš 80 znaky z něj a přeskočí; po deseti takových se další jen\n"
-    "  počítají a poslední hlášení řekne, kolik řádků nešlo převést a proč\n"
-    "  nejčastěji. S -o se výstup zapíše do dočasného souboru a přejmenuje až\n"
-    "  na konci; při chybě čtení nebo zápisu žádný poloviční soubor nezůstane.\n"
-    "\n"
-    "Návratový kód:\n"
-    "  0  vše převedeno\n"
-    "  1  některý bod nebo řádek nešel převést (ohlášeno na chybovém výstupu)\n"
-    "  2  chybné argumenty\n"
-    "  3  chyba čtení nebo zápisu, nebo knihovnu PROJ nelze použít\n";
+// The help by paragraphs, each looked up in the catalogs on its own and
+// printed with a blank line between them.
+constexpr const char* kHelp[] = {
+    N_("azimora-konv – meridiánová konvergence S-JTSK tak, jak ji počítá doplněk\n"
+       "vexal. Azimora, a souřadnice S-JTSK, bez Archicadu.\n"),
+    N_("Použití:\n"
+       "  azimora-konv [--bessel] [--proj] ŠÍŘKA DÉLKA\n"
+       "      Zeměpisná šířka a délka ve stupních s desetinnou tečkou nebo čárkou,\n"
+       "      kladné na sever a na východ od Greenwiche, např. azimora-konv 50.0875\n"
+       "      14.4214, nebo ve stupních, minutách a vteřinách, jak je program\n"
+       "      vypisuje, v uvozovkách: \"50°05′15,0000″ s. š.\" (minuty a vteřiny\n"
+       "      i s ' a \" z klávesnice; j. š., z. d., S a W jsou záporné).\n"
+       "      Vypíše meridiánovou konvergenci, souřadnice S-JTSK Y a X (EPSG:5513,\n"
+       "      kladné) a východ E a sever N (EPSG:5514, záporné) v metrech, převod,\n"
+       "      kterým je spočítal, a zda tu doplněk otáčí sever.\n"),
+    N_("  azimora-konv --jtsk [--bessel] [--proj] Y X\n"
+       "      Souřadnice S-JTSK v metrech (s desetinnou tečkou nebo čárkou, i s „m“),\n"
+       "      jak je píše geodetické zaměření: Y a X kladné, např. azimora-konv\n"
+       "      --jtsk 742798.75 1043010.48. Záporný východ a sever EPSG:5514\n"
+       "      (-742798.75 -1043010.48) se poznají podle znaménka. Vypíše\n"
+       "      zeměpisnou šířku a délku pro Umístění projektu v Archicadu (ve\n"
+       "      stupních i ve stupních, minutách a vteřinách), meridiánovou\n"
+       "      konvergenci tam a zda tam doplněk otáčí sever.\n"),
+    N_("  azimora-konv --csv [--jtsk] [--bessel] [--proj] [--id] [--encoding KÓDOVÁNÍ]\n"
+       "               [-o VÝSTUP] [VSTUP]\n"
+       "      Totéž pro každý řádek souboru VSTUP (bez něj standardního vstupu);\n"
+       "      výsledek jde do souboru VÝSTUP (bez -o na standardní výstup).\n"),
+    N_("  azimora-konv --help      tato nápověda\n"
+       "  azimora-konv --version   verze doplňku a knihovny PROJ\n"
+       "  --lang cs|sk|en          jazyk zpráv a nápovědy; bez volby podle prostředí\n"
+       "                           (LC_ALL, LC_MESSAGES, LANG: cs česky, sk slovensky,\n"
+       "                           jinak anglicky); záhlaví CSV zůstává\n"
+       "  --                       konec voleb (další argumenty jsou čísla)\n"),
+    N_("Datum:\n"
+       "  Zeměpisná šířka a délka jsou v WGS 84 (při této přesnosti totéž co\n"
+       "  ETRS89), jak je dává GPS nebo mapa. Mezi WGS 84 a S-JTSK převádí stejnou\n"
+       "  Helmertovou transformací jako doplněk v dialogu georeference, takže dává\n"
+       "  stejné číslice: v Česku EPSG:5239, na Slovensku EPSG:4836 (obě přesné asi\n"
+       "  na 1 m), jinde EPSG:15965 (6 m), podle oblastí, jak je vybírá i PROJ.\n"
+       "  --proj    převod vybere a provede knihovna PROJ (EPSG:4326 → EPSG:5514,\n"
+       "            bez sítí z internetu); od převodu doplňku se liší o méně než\n"
+       "            1 mm. Výstup pro člověka uvádí, kterým převodem se počítalo.\n"
+       "  --bessel  šířka a délka leží na Besselově elipsoidu S-JTSK a převádějí\n"
+       "            se bez posunu, tak jak doplněk bere polohu z Umístění projektu.\n"
+       "            Souřadnice S-JTSK se pak od těch z WGS 84 liší o 70–175 m\n"
+       "            (v Praze o 117 m). Záhlaví CSV s --bessel zůstává jako\n"
+       "            v dřívějších verzích (lat,lon,…).\n"
+       "  Výšky program nepřevádí: výška v Bpv z elipsoidické výšky potřebuje\n"
+       "  český model kvazigeoidu, který žádný balíček Debianu nedodává.\n"),
+    N_("Meridiánová konvergence:\n"
+       "  Úhel od kartografického severu (svislé osy sítě S-JTSK) ke skutečnému\n"
+       "  severu, kladný, když skutečný sever leží po směru hodinových ručiček od\n"
+       "  kartografického. Je vždy ta, kterou počítá doplněk: ze šířky a délky tak,\n"
+       "  jak jsou zadané nebo vypsané, bez převodu datumu; ten by ji změnil nejvýš\n"
+       "  asi o 0,002°. Určena je, stejně jako zobrazení S-JTSK, v pásmu\n"
+       "  46,5–52,0° s. š., 11,0–23,5° v. d.; mimo ně program souřadnice nedává\n"
+       "  a ohlásí chybu. Doplněk otáčí sever v oblasti 47,7–51,1° s. š.,\n"
+       "  12,0–22,6° v. d. V Česku i na Slovensku je Y vždy menší než X; Y větší\n"
+       "  než X program odmítne jako nejspíš prohozené.\n"),
+    N_("CSV (--csv):\n"
+       "  Soubor, jak ho uloží český Excel („CSV (oddělený středníkem)“), vyexportuje\n"
+       "  geodetický program nebo zapíše zápisník: pole oddělená středníkem, čárkou,\n"
+       "  tabulátorem nebo mezerami (podle prvního řádku); u středníku, tabulátoru\n"
+       "  a mezer smí mít čísla desetinnou čárku i tečku, u čárky jen tečku. Pole\n"
+       "  v uvozovkách (i s oddělovačem, zdvojenou uvozovkou nebo koncem řádku\n"
+       "  uvnitř) se čtou podle RFC 4180. Kódování UTF-8 (se značkou BOM i bez ní)\n"
+       "  nebo Windows-1250 se pozná z bajtů; --encoding utf-8 nebo windows-1250\n"
+       "  ho určí. Prázdné řádky a řádky začínající # nevadí.\n"
+       "  Záhlaví (první řádek, který nejsou čísla) může sloupce pojmenovat česky\n"
+       "  nebo anglicky, v libovolném pořadí, velkými i malými písmeny, s diakritikou\n"
+       "  i bez: číslo bodu (bod, číslo bodu, č. b., id, name, point), šířka\n"
+       "  a délka (šířka, délka, lat, lon, latitude, longitude, B, L, φ, λ),\n"
+       "  S-JTSK (Y, X; E, easting a N, northing se znaménky EPSG:5514) a výška\n"
+       "  (výška, h, Z, H). Sloupce Y a X bez šířky a délky znamenají --jtsk. Pak\n"
+       "  všechny sloupce zůstanou na svém místě a za souřadnicemi přibudou\n"
+       "    easting_5514,northing_5514,convergence,in_area\n"
+       "  (s --bessel easting,northing,convergence,in_area), z Y a X\n"
+       "    lat_wgs84,lon_wgs84,convergence,in_area\n"
+       "  (s --bessel lat_bessel,lon_bessel,…). Číslo bodu pak smí být i číselné.\n"
+       "  Bez takového záhlaví nese každý řádek šířku a délku (s --jtsk Y a X);\n"
+       "  před nimi smí stát číslo bodu, za nimi další sloupce. Číslo bodu se\n"
+       "  pozná podle toho, že není číslo; číselné číslo bodu ohlaste volbou --id.\n"
+       "  Na výstup jde záhlaví a za každý bod řádek: číslo bodu, pak\n"
+       "    lat_wgs84,lon_wgs84,easting_5514,northing_5514,convergence,in_area\n"
+       "  (šířka a délka tak, jak byly zadány; s --bessel lat,lon,easting,northing,\n"
+       "  convergence,in_area), s --jtsk\n"
+       "    y_5513,x_5513,lat_wgs84,lon_wgs84,convergence,in_area\n"
+       "  (s --bessel lat_bessel,lon_bessel) a nakonec další sloupce beze změny.\n"
+       "  Výstup má oddělovač, desetinnou značku, uvozovky, konce řádků a kódování\n"
+       "  vstupu. Souřadnice mají 17 platných číslic, konvergence 4 desetinná\n"
+       "  místa, in_area je 1, když tu doplněk otáčí sever, jinak 0. Řádek, který\n"
+       "  nelze převést, se ohlásí na chybovém výstupu s číslem řádku, sloupcem\n"
+       "  a nejvýš 80 znaky z něj a přeskočí; po deseti takových se další jen\n"
+       "  počítají a poslední hlášení řekne, kolik řádků nešlo převést a proč\n"
+       "  nejčastěji. S -o se výstup zapíše do dočasného souboru a přejmenuje až\n"
+       "  na konci; při chybě čtení nebo zápisu žádný poloviční soubor nezůstane.\n"),
+    N_("Návratový kód:\n"
+       "  0  vše převedeno\n"
+       "  1  některý bod nebo řádek nešel převést (ohlášeno na chybovém výstupu)\n"
+       "  2  chybné argumenty\n"
+       "  3  chyba čtení nebo zápisu, nebo knihovnu PROJ nelze použít\n"),
+};
 
 int UsageError(const std::string& why) {
-    std::fputs(("azimora-konv: " + why + "\nNápověda: azimora-konv --help\n").c_str(), stderr);
+    std::fputs(
+        ForTerminal("azimora-konv: " + why + "\n" + T("Nápověda: azimora-konv --help\n")).c_str(),
+        stderr);
     return kUsage;
+}
+
+std::string Help() {
+    std::string text;
+    for (const char* paragraph : kHelp) {
+        text += text.empty() ? "" : "\n";
+        text += T(paragraph);
+    }
+    return text;
 }
 
 // "-742798.75" is a number, not an option.
 bool IsOption(std::string_view arg) {
     return arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9') && arg[1] != '.';
+}
+
+// The language by the last --lang before "--" that names one, else by the
+// locale; a --lang that names none is refused later, in that language.
+Language ChosenLanguage(int argc, char** argv) {
+    std::optional<Language> chosen;
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+        const std::string_view arg = argv[i];
+        std::optional<Language> named;
+        if (arg == "--lang" && i + 1 < argc) {
+            named = LanguageNamed(argv[++i]);
+        } else if (arg.substr(0, 7) == "--lang=") {
+            named = LanguageNamed(arg.substr(7));
+        }
+        chosen = named ? named : chosen;
+    }
+    return chosen ? *chosen
+                  : LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                     std::getenv("LANG"));
 }
 
 }  // namespace
@@ -150,6 +182,7 @@ int main(int argc, char** argv) {
     // Take the user's locale as any program does; nothing below may depend on
     // it but the encoding of messages.
     std::setlocale(LC_ALL, "");
+    Speak(ChosenLanguage(argc, argv));
 
     bool csv = false, jtsk = false, bessel = false, proj = false, firstIsId = false;
     bool options = true;
@@ -180,7 +213,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--") {
             options = false;
         } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
+            std::fputs(Help().c_str(), stdout);
             return std::fflush(stdout) == 0 ? kDone : kSystem;
         } else if (arg == "--version") {
             std::printf("azimora-konv (vexal. Azimora) %s %s, PROJ %s\n", vexal::kVersion,
@@ -196,38 +229,46 @@ int main(int argc, char** argv) {
             proj = true;
         } else if (arg == "--id") {
             firstIsId = true;
+        } else if ((given = value("--lang", text)) >= 0) {
+            if (given == 0) {
+                return UsageError(T("za --lang chybí jazyk (cs, sk nebo en)."));
+            }
+            if (!LanguageNamed(text)) {
+                return UsageError(Fill(T("neznámý jazyk „{1}“ (cs, sk nebo en)."), {text}));
+            }
         } else if ((given = value("--encoding", text)) >= 0) {
             if (given == 0) {
-                return UsageError("za --encoding chybí kódování (utf-8 nebo windows-1250).");
+                return UsageError(T("za --encoding chybí kódování (utf-8 nebo windows-1250)."));
             }
             csvOptions.encoding = EncodingNamed(text);
             if (!csvOptions.encoding) {
-                return UsageError("neznámé kódování „" + text + "“ (utf-8 nebo windows-1250).");
+                return UsageError(
+                    Fill(T("neznámé kódování „{1}“ (utf-8 nebo windows-1250)."), {text}));
             }
         } else if ((given = value("-o", text)) >= 0 || (given = value("--output", text)) >= 0) {
             if (given == 0 || text.empty()) {
-                return UsageError("za -o chybí jméno výstupního souboru.");
+                return UsageError(T("za -o chybí jméno výstupního souboru."));
             }
             csvOptions.outPath = text;
         } else {
-            return UsageError("neznámá volba „" + std::string(arg) + "“.");
+            return UsageError(Fill(T("neznámá volba „{1}“."), {arg}));
         }
     }
     if (csv && numbers.size() > 1) {
-        return UsageError(
-            "s --csv se body čtou z jednoho souboru nebo ze standardního vstupu (navíc „" +
-            std::string(numbers[1]) + "“).");
+        return UsageError(Fill(
+            T("s --csv se body čtou z jednoho souboru nebo ze standardního vstupu (navíc „{1}“)."),
+            {numbers[1]}));
     }
     if (!csv && firstIsId) {
-        return UsageError("volba --id platí jen s --csv.");
+        return UsageError(T("volba --id platí jen s --csv."));
     }
     if (!csv && (csvOptions.encoding || !csvOptions.outPath.empty())) {
-        return UsageError(csvOptions.encoding ? "volba --encoding platí jen s --csv."
-                                              : "volba -o platí jen s --csv.");
+        return UsageError(csvOptions.encoding ? T("volba --encoding platí jen s --csv.")
+                                              : T("volba -o platí jen s --csv."));
     }
     if (!csv && numbers.size() != 2) {
-        return UsageError(jtsk ? "čekám dvě čísla, souřadnice S-JTSK Y a X v metrech."
-                               : "čekám dvě čísla, zeměpisnou šířku a délku ve stupních.");
+        return UsageError(jtsk ? T("čekám dvě čísla, souřadnice S-JTSK Y a X v metrech.")
+                               : T("čekám dvě čísla, zeměpisnou šířku a délku ve stupních."));
     }
 
     std::string error;
@@ -235,7 +276,9 @@ int main(int argc, char** argv) {
         Datum::Open(bessel ? Geographic::Bessel : Geographic::Wgs84,
                     proj ? Step::Proj : Step::Addon, System::Sjtsk, error);
     if (!datum) {
-        std::fprintf(stderr, "azimora-konv: %s\n", error.c_str());
+        // The datum's texts are its own; they are found in the catalogs by them.
+        std::fputs(ForTerminal("azimora-konv: " + std::string(T(error.c_str())) + "\n").c_str(),
+                   stderr);
         return kSystem;
     }
     if (csv) {
