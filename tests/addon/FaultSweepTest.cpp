@@ -64,34 +64,43 @@ TEST(FaultSweep, TheLinesThatExemptARuleAreTheAddOnsOwn) {
 }
 
 // The rules catch what they say: the host changed behind the add-on's back
-// after the first toggle of the first scenario (on, then back) breaks the
-// rule named, and the fault says the rule's name.
+// after a step breaks the rule named, and the fault says the rule's name.
+// Scenario 0 is "toggle and back" (step 0: the toggle on), scenario 1
+// "toggle, save, reopen, toggle back" (step 1: the save and reopen, which
+// asks for nothing).
 TEST(FaultSweep, EachRuleBreaksByNameWhenTheProjectIsWrong) {
     struct Tamper {
         std::string rule;
+        int scenario;
+        int step;
+        std::string stepName;
         std::function<void(sim::Host&)> change;
     };
     const std::vector<Tamper> tampers = {
-        {"the survey point stays", [](sim::Host& h) { h.SetSurveyPoint(1.0, 2.0, 3.0); }},
-        {"true north is the cartographic north less the convergence",
+        {"the survey point stays", 0, 0, "toggle",
+         [](sim::Host& h) { h.SetSurveyPoint(1.0, 2.0, 3.0); }},
+        {"true north is the cartographic north less the convergence", 0, 0, "toggle",
          [](sim::Host& h) { h.SetNorthDeg(45.0); }},
-        {"a north record the add-on writes",
+        {"a north record the add-on writes", 0, 0, "toggle",
          [](sim::Host& h) {
              h.PutRecord("vexal_Azimora_Sever", {1, 0x6D6D, std::string("AZM2 x\0", 7)});
          }},
-        {"the project's location stays", [](sim::Host& h) { h.SetLocation(48.137, 11.575); }},
-        {"the 3D sun is the one the user set",
+        {"the project's location stays", 0, 0, "toggle",
+         [](sim::Host& h) { h.SetLocation(48.137, 11.575); }},
+        {"the 3D sun is the one the user set", 0, 0, "toggle",
          [](sim::Host& h) { h.SetSunMode(API_SunPosition_GivenByAngles); }},
+        {"the north changes only when asked", 1, 1, "save, close, reopen",
+         [](sim::Host& h) { h.SetNorthDeg(45.0); }},
     };
     for (const Tamper& t : tampers) {
         sweep::Case c;
-        c.scenario = 0;
-        c.tamperStep = 0;
+        c.scenario = t.scenario;
+        c.tamperStep = t.step;
         c.tamper = t.change;
         const std::vector<std::string> broken = sweep::Play(c);
         bool named = false;
         for (const std::string& b : broken)
-            named = named || b.rfind("toggle: " + t.rule + ": ", 0) == 0;
+            named = named || b.rfind(t.stepName + ": " + t.rule + ": ", 0) == 0;
         std::ostringstream list;
         for (const std::string& b : broken) list << "  " << b << "\n";
         EXPECT_TRUE(named) << t.rule << " did not break; broken:\n" << list.str();

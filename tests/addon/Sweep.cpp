@@ -187,6 +187,8 @@ struct Intent {
     azm::ViewMode mode;  // Mode
 };
 
+struct StepSight;
+
 // One run: a scenario with at most one call failing once.
 class Run {
   public:
@@ -410,105 +412,13 @@ class Run {
     // `boxLags`: the failed call kept the palette's box from being brought
     // up to date in this step.
     void Check(const std::string& step, const Held& h, bool boxLags = false);
+    // The step rules (kStepRules): what the step did, from before to after.
+    void Judge(const std::string& step, const StepSight& sight);
 
     // A step: `act` plays the user or the host and returns whether it
     // reached the add-on at all (a menu not registered, a palette not shown).
     void Step(const std::string& step, bool direct, const Intent& intent,
-              const std::function<bool()>& act, const std::string& view = {}) {
-        const Held before = Look();
-        const int usesBefore = Uses(failing);
-        const bool quirksNow = quirkStep == stepIndex;
-        if (quirksNow)
-            SetQuirks(true);
-        const bool asked = act();
-        if (quirksNow)
-            SetQuirks(false);
-        if (tamper && tamperStep == stepIndex)
-            tamper(host);
-        ++stepIndex;
-        const Held after = Look();
-        // Every line is made of the add-on's marked texts, so the user guide
-        // holds it.
-        static const std::vector<saidtexts::Text> kSaid = saidtexts::FromSources(AZM_RESOURCE_DIR);
-        for (std::size_t i = before.lines; i < host.Reports().size(); ++i) {
-            const std::string& t = host.Reports()[i].text;
-            if (!saidtexts::MadeOf(t, kSaid, saidtexts::ExampleValues()))
-                Broke(step, "\"" + t + "\" is not made of the texts the add-on marks as said");
-            sunTold = sunTold || t.find(kSunNotKept) != std::string::npos;
-            if (after.projectOpen &&
-                t.find("; sever projektu je nyní " + azm::Deg(vexal::NormDeg(after.north))) !=
-                    std::string::npos) {
-                northTold = true;
-                entered.insert(vexal::NormDeg(after.north));
-            }
-        }
-        const bool fired =
-            !failing.empty() && usesBefore < failingUse && Uses(failing) >= failingUse;
-        if (intent.kind == Intent::Carto && after.northText == std::nullopt &&
-            AngleGap(after.north, intent.carto) <= kTol)
-            lastCarto = intent.carto;
-        // The mark cannot follow when the host refuses to read or set it, and
-        // a project event cannot show a record it failed to read; the next
-        // step must bring them right (every step is checked).
-        // A mark the host would not set stays behind until the add-on next
-        // sets it (the host's call log tells when).
-        const bool markCallFailed = failing == "ACAPI_MenuItem_GetMenuItemFlags" ||
-                                    failing == "ACAPI_MenuItem_SetMenuItemFlags";
-        // So does a mark, or a box, that a project event could not bring up
-        // to date because it could not read the record, or the north the
-        // record is judged by.
-        const bool eventReadFailed =
-            (failing == "ACAPI_ModulData_Get" || failing == "ACAPI_GeoLocation_GetPlaceSets") &&
-            !direct && intent.kind == Intent::Nothing;
-        // A host that hands out no record's data leaves the add-on nothing to
-        // set the mark or the box by.
-        const bool noRecordData =
-            std::find(quirks.begin(), quirks.end(), sim::Quirk::NullHandle) != quirks.end() &&
-            (quirkStep < 0 || quirksNow);
-        if ((fired && (markCallFailed || eventReadFailed)) || noRecordData)
-            markLags = true;
-        else if (after.markSets > before.markSets)
-            markLags = false;
-        Check(step, after, (fired && eventReadFailed) || noRecordData);
-        // An add-on that did not start is the host's to explain.
-        if (!asked || !after.projectOpen || !started)
-            return;
-        bool success = false;
-        const auto& lines = host.Reports();
-        for (std::size_t i = before.lines; i < lines.size(); ++i) {
-            const std::string& t = lines[i].text;
-            success = success || t.rfind(kPrefix + "georeference ", 0) == 0 ||
-                      t.rfind(kPrefix + "skutečný sever ", 0) == 0 ||
-                      t.rfind(kPrefix + "kartografický sever ", 0) == 0;
-        }
-        const bool took = Satisfied(intent, before, after);
-        if (success && !took)
-            Broke(step, "success line written but the change did not take effect");
-        // A line that says nothing changed must be true.
-        for (std::size_t i = before.lines; i < lines.size() && !success; ++i) {
-            if (!SaysNothingChanged(lines[i].text))
-                continue;
-            if (AngleGap(after.north, before.north) > kTol ||
-                std::fabs(after.survey.x - before.survey.x) > 1e-6 ||
-                std::fabs(after.survey.y - before.survey.y) > 1e-6 ||
-                !SameGeoref(after.georef, before.georef) || after.northText != before.northText)
-                Broke(step, "\"" + lines[i].text + "\" but the project changed");
-        }
-        // Asked for something the project did not already have.
-        const bool wanted = intent.kind != Intent::Nothing && !Satisfied(intent, before, before);
-        bool told = after.lines > before.lines || after.reportCalls > before.reportCalls ||
-                    after.hostSaid > before.hostSaid;
-        if (!direct && !view.empty()) {
-            if (wanted && !took && told)
-                viewsTold.insert(view);
-            told = told || viewsOffSaid || viewsTold.count(view) != 0;
-        }
-        if (wanted && !took && !told)
-            Broke(step, direct ? "asked directly, nothing happened and nothing was said"
-                               : "the view's north was not applied and nothing was said");
-        if (intent.kind == Intent::Nothing && !took)
-            Broke(step, "the north changed though nobody asked");
-    }
+              const std::function<bool()>& act, const std::string& view = {});
 
     // ---- the user's actions
 
@@ -879,6 +789,175 @@ void Run::Check(const std::string& step, const Held& h, bool boxLags) {
     }
     if (valid)
         lastCarto = record.carto;
+}
+
+// What the step rules read: the step, what the host held before and after
+// it, and what the run made of it.
+struct StepSight {
+    const Run& run;
+    const Run::Held& before;
+    const Run::Held& after;
+    const Intent& intent;
+    bool direct;                           // the user asked directly, not a view or an event
+    const std::vector<std::string>& said;  // the lines of this step
+    bool reached = false;                  // the step reached a started add-on with a project open
+    bool success = false;                  // a line said that the change was made
+    bool took = false;                     // the project holds what the step asked for
+    bool wanted = false;                   // asked for something the project did not already have
+    bool told = false;  // the user heard something (or had heard it for this view)
+};
+
+// A step rule: its name, which a broken rule prints; whether it is judged
+// only for a step that reached a started add-on with a project open (the
+// others are the host's to explain); what breaks it; and when a run is
+// exempt from it (none: never). A new thing one user action must do, or
+// must not, is a new row.
+struct StepRule {
+    const char* name;
+    bool reachedOnly;
+    std::function<std::string(const StepSight&)> fault;
+    std::function<bool(const StepSight&)> exempt;
+};
+
+const std::vector<saidtexts::Text>& MarkedTexts() {
+    static const std::vector<saidtexts::Text> texts = saidtexts::FromSources(AZM_RESOURCE_DIR);
+    return texts;
+}
+
+const std::vector<StepRule> kStepRules = {
+    // So the user guide holds every line.
+    {"every line is made of the texts the add-on marks as said", false,
+     [](const StepSight& s) {
+         std::string fault;
+         for (const std::string& t : s.said)
+             if (!saidtexts::MadeOf(t, MarkedTexts(), saidtexts::ExampleValues()))
+                 fault = Both(fault, "\"" + t + "\"");
+         return fault;
+     },
+     nullptr},
+    {"a success line only for a change that took effect", true,
+     [](const StepSight& s) {
+         return s.success && !s.took ? std::string("the change did not take effect")
+                                     : std::string();
+     },
+     nullptr},
+    {"a line that says nothing changed is true", true,
+     [](const StepSight& s) {
+         const Run::Held& b = s.before;
+         const Run::Held& a = s.after;
+         const bool changed = AngleGap(a.north, b.north) > kTol ||
+                              std::fabs(a.survey.x - b.survey.x) > 1e-6 ||
+                              std::fabs(a.survey.y - b.survey.y) > 1e-6 ||
+                              !SameGeoref(a.georef, b.georef) || a.northText != b.northText;
+         std::string fault;
+         for (const std::string& t : s.said)
+             if (!s.success && changed && SaysNothingChanged(t))
+                 fault = Both(fault, "\"" + t + "\" but the project changed");
+         return fault;
+     },
+     nullptr},
+    {"what was asked for happens, or the user is told", true,
+     [](const StepSight& s) {
+         if (!s.wanted || s.took || s.told)
+             return std::string();
+         return std::string(s.direct ? "asked directly, nothing happened and nothing was said"
+                                     : "the view's north was not applied and nothing was said");
+     },
+     nullptr},
+    {"the north changes only when asked", true,
+     [](const StepSight& s) {
+         return s.intent.kind == Intent::Nothing && !s.took ? std::string("it changed")
+                                                            : std::string();
+     },
+     nullptr},
+};
+
+void Run::Judge(const std::string& step, const StepSight& sight) {
+    for (const StepRule& rule : kStepRules) {
+        if (rule.reachedOnly && !sight.reached)
+            continue;
+        if (rule.exempt && rule.exempt(sight))
+            continue;
+        const std::string fault = rule.fault(sight);
+        if (!fault.empty())
+            Broke(step, std::string(rule.name) + ": " + fault);
+    }
+}
+
+void Run::Step(const std::string& step, bool direct, const Intent& intent,
+               const std::function<bool()>& act, const std::string& view) {
+    const Held before = Look();
+    const int usesBefore = Uses(failing);
+    const bool quirksNow = quirkStep == stepIndex;
+    if (quirksNow)
+        SetQuirks(true);
+    const bool asked = act();
+    if (quirksNow)
+        SetQuirks(false);
+    if (tamper && tamperStep == stepIndex)
+        tamper(host);
+    ++stepIndex;
+    const Held after = Look();
+    // What the step's lines told the user.
+    std::vector<std::string> said;
+    for (std::size_t i = before.lines; i < host.Reports().size(); ++i) {
+        const std::string& t = host.Reports()[i].text;
+        said.push_back(t);
+        sunTold = sunTold || t.find(kSunNotKept) != std::string::npos;
+        if (after.projectOpen &&
+            t.find("; sever projektu je nyní " + azm::Deg(vexal::NormDeg(after.north))) !=
+                std::string::npos) {
+            northTold = true;
+            entered.insert(vexal::NormDeg(after.north));
+        }
+    }
+    const bool fired = !failing.empty() && usesBefore < failingUse && Uses(failing) >= failingUse;
+    if (intent.kind == Intent::Carto && after.northText == std::nullopt &&
+        AngleGap(after.north, intent.carto) <= kTol)
+        lastCarto = intent.carto;
+    // The mark cannot follow when the host refuses to read or set it, and
+    // a project event cannot show a record it failed to read; the next
+    // step must bring them right (every step is checked).
+    // A mark the host would not set stays behind until the add-on next
+    // sets it (the host's call log tells when).
+    const bool markCallFailed = failing == "ACAPI_MenuItem_GetMenuItemFlags" ||
+                                failing == "ACAPI_MenuItem_SetMenuItemFlags";
+    // So does a mark, or a box, that a project event could not bring up
+    // to date because it could not read the record, or the north the
+    // record is judged by.
+    const bool eventReadFailed =
+        (failing == "ACAPI_ModulData_Get" || failing == "ACAPI_GeoLocation_GetPlaceSets") &&
+        !direct && intent.kind == Intent::Nothing;
+    // A host that hands out no record's data leaves the add-on nothing to
+    // set the mark or the box by.
+    const bool noRecordData =
+        std::find(quirks.begin(), quirks.end(), sim::Quirk::NullHandle) != quirks.end() &&
+        (quirkStep < 0 || quirksNow);
+    if ((fired && (markCallFailed || eventReadFailed)) || noRecordData)
+        markLags = true;
+    else if (after.markSets > before.markSets)
+        markLags = false;
+    Check(step, after, (fired && eventReadFailed) || noRecordData);
+    // An add-on that did not start is the host's to explain.
+    StepSight sight{*this, before, after, intent, direct, said};
+    sight.reached = asked && after.projectOpen && started;
+    if (sight.reached) {
+        for (const std::string& t : said)
+            sight.success = sight.success || t.rfind(kPrefix + "georeference ", 0) == 0 ||
+                            t.rfind(kPrefix + "skutečný sever ", 0) == 0 ||
+                            t.rfind(kPrefix + "kartografický sever ", 0) == 0;
+        sight.took = Satisfied(intent, before, after);
+        // Asked for something the project did not already have.
+        sight.wanted = intent.kind != Intent::Nothing && !Satisfied(intent, before, before);
+        sight.told = after.lines > before.lines || after.reportCalls > before.reportCalls ||
+                     after.hostSaid > before.hostSaid;
+        if (!direct && !view.empty()) {
+            if (sight.wanted && !sight.took && sight.told)
+                viewsTold.insert(view);
+            sight.told = sight.told || viewsOffSaid || viewsTold.count(view) != 0;
+        }
+    }
+    Judge(step, sight);
 }
 
 // ---- the scenarios
