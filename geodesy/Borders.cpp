@@ -126,11 +126,10 @@ Country CountryAt(double lat, double lon) {
     return Slovakia().Contains(x, y) ? Country::Slovakia : Country::Elsewhere;
 }
 
-Country CountryWithin(double lat, double lon, double metres) {
-    const Country inside = CountryAt(lat, lon);
-    if (inside != Country::Elsewhere || !std::isfinite(lat) || !std::isfinite(lon) ||
-        !(metres > 0.0)) {
-        return inside;
+double DistanceToRing(Country ring, double lat, double lon, double within) {
+    if (ring == Country::Elsewhere || !std::isfinite(lat) || !std::isfinite(lon) ||
+        !(within > 0.0)) {
+        return std::numeric_limits<double>::infinity();
     }
     // Metres on a sphere of the mean radius: the reach is a few kilometres,
     // where a per cent is of no matter.
@@ -139,11 +138,21 @@ Country CountryWithin(double lat, double lon, double metres) {
     const double xScale = kQuantumLon / kQuantumLat * std::cos(lat * 0.017453292519943295);
     const double x = (lon - kOriginLon) / kQuantumLon;
     const double y = (lat - kOriginLat) / kQuantumLat;
-    const double reach = metres / quantumMetres;
-    const double czechia = Czechia().NearestSquared(x, y, xScale, reach);
-    const double slovakia = Slovakia().NearestSquared(x, y, xScale, reach);
-    const double nearest = std::min(czechia, slovakia);
-    if (!(nearest <= reach * reach)) {
+    const double reach = within / quantumMetres;
+    const Ring& r = ring == Country::Czechia ? Czechia() : Slovakia();
+    const double squared = r.NearestSquared(x, y, xScale, reach);
+    return squared <= reach * reach ? std::sqrt(squared) * quantumMetres
+                                    : std::numeric_limits<double>::infinity();
+}
+
+Country CountryWithin(double lat, double lon, double metres) {
+    const Country inside = CountryAt(lat, lon);
+    if (inside != Country::Elsewhere) {
+        return inside;
+    }
+    const double czechia = DistanceToRing(Country::Czechia, lat, lon, metres);
+    const double slovakia = DistanceToRing(Country::Slovakia, lat, lon, metres);
+    if (!(std::min(czechia, slovakia) <= metres)) {
         return Country::Elsewhere;
     }
     return czechia <= slovakia ? Country::Czechia : Country::Slovakia;

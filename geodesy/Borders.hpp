@@ -48,4 +48,18 @@ Country CountryAt(double lat, double lon);
  **********************************************************************/
 Country CountryWithin(double lat, double lon, double metres);
 
+/**
+ * The distance from a position to a country's ring, as CountryWithin
+ * measures it.
+ *
+ * @param[in] ring Country::Czechia or Country::Slovakia.
+ * @param[in] lat latitude (degrees).
+ * @param[in] lon longitude (degrees).
+ * @param[in] within how far to look (metres).
+ * @return the distance to the ring's nearest edge (metres, on the sphere of
+ *   6 371 km, from inside or outside), or infinity when that is farther
+ *   than `within`, for Country::Elsewhere, and for non-finite input.
+ **********************************************************************/
+double DistanceToRing(Country ring, double lat, double lon, double within);
+
 }  // namespace vexal

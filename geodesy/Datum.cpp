@@ -1,5 +1,7 @@
 #include "geodesy/Datum.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -136,9 +138,73 @@ int CodeOf(Country c) {
     return c == Country::Czechia ? 5239 : c == Country::Slovakia ? 4836 : 15965;
 }
 
+// The step over cells of 0.02° across the projection's domain, each found
+// on its first use: a cell that no border and no line of the reach comes
+// near holds its country, which every position in it takes; the others ask
+// CountryWithin each time. The border test costs some 100 ns a position,
+// the cell a load. Filling a cell twice on two threads gives the same
+// value, so relaxed atomics suffice.
+constexpr double kCellsLat = 46.5, kCellsLon = 11.0, kCellSize = 0.02;
+constexpr int kCellRows = 275, kCellColumns = 625;  // to 52° N, 23.5° E
+enum : signed char { kUnknown = 0, kMixed, kCzechiaCell, kSlovakiaCell, kElsewhereCell };
+std::atomic<signed char> gCells[kCellRows * kCellColumns];
+
+signed char StateOf(Country c) {
+    return c == Country::Czechia    ? kCzechiaCell
+           : c == Country::Slovakia ? kSlovakiaCell
+                                    : kElsewhereCell;
+}
+
+// Distances are 1-Lipschitz, so a cell is uniform when its centre lies
+// farther than the half-diagonal r from every place where the answer
+// changes; 2 % and a metre more cover the change of the metric with the
+// latitude inside the cell.
+signed char Classify(int row, int column) {
+    constexpr double kMetresPerDegree = 111195.0;
+    const double south = kCellsLat + row * kCellSize;
+    const double lat = south + 0.5 * kCellSize;
+    const double lon = kCellsLon + (column + 0.5) * kCellSize;
+    const double r = 0.5 *
+                         std::hypot(kCellSize * kMetresPerDegree,
+                                    kCellSize * kMetresPerDegree * std::cos(south * kDegToRad)) *
+                         1.02 +
+                     1.0;
+    const double czechia = DistanceToRing(Country::Czechia, lat, lon, kBorderReach + 2.0 * r);
+    const double slovakia = DistanceToRing(Country::Slovakia, lat, lon, kBorderReach + 2.0 * r);
+    const double nearer = std::min(czechia, slovakia), farther = std::max(czechia, slovakia);
+    if (!(nearer > r)) {
+        return kMixed;  // a border crosses the cell
+    }
+    const Country inside = CountryAt(lat, lon);
+    if (inside != Country::Elsewhere) {
+        return StateOf(inside);
+    }
+    if (nearer - r > kBorderReach) {
+        return kElsewhereCell;
+    }
+    if (nearer + r < kBorderReach && (farther - r > kBorderReach || farther - nearer > 2.0 * r)) {
+        return czechia < slovakia ? kCzechiaCell : kSlovakiaCell;
+    }
+    return kMixed;
+}
+
 }  // namespace
 
 int SjtskTransformationCode(double lat, double lon) {
+    const double row = std::floor((lat - kCellsLat) / kCellSize);
+    const double column = std::floor((lon - kCellsLon) / kCellSize);
+    if (row >= 0.0 && row < kCellRows && column >= 0.0 && column < kCellColumns) {
+        std::atomic<signed char>& cell =
+            gCells[static_cast<int>(row) * kCellColumns + static_cast<int>(column)];
+        signed char state = cell.load(std::memory_order_relaxed);
+        if (state == kUnknown) {
+            state = Classify(static_cast<int>(row), static_cast<int>(column));
+            cell.store(state, std::memory_order_relaxed);
+        }
+        if (state != kMixed) {
+            return state == kCzechiaCell ? 5239 : state == kSlovakiaCell ? 4836 : 15965;
+        }
+    }
     return CodeOf(CountryWithin(lat, lon, kBorderReach));
 }
 

@@ -133,6 +133,34 @@ TEST(DatumStep, ChosenByTheCountry) {
     }
 }
 
+// The step is CountryWithin's at kBorderReach everywhere, whatever shortcut
+// its lookup takes: on a grid that no cell boundary lines up with, and
+// metre by metre across the Czech-Slovak border and across the reach line
+// in Austria, where the answer changes within a cell.
+TEST(DatumStep, IsTheCountryWithinTheReach) {
+    const auto expected = [](double lat, double lon) {
+        const vexal::Country c = vexal::CountryWithin(lat, lon, vexal::kBorderReach);
+        return c == vexal::Country::Czechia ? 5239 : c == vexal::Country::Slovakia ? 4836 : 15965;
+    };
+    int differ = 0, points = 0;
+    for (double lat = 46.4; lat <= 52.1; lat += 0.0071) {
+        for (double lon = 10.9; lon <= 23.6; lon += 0.0113) {
+            differ += vexal::SjtskTransformationCode(lat, lon) != expected(lat, lon);
+            ++points;
+        }
+    }
+    const double lines[][4] = {{48.845, 17.13222, 48.845, 17.22667}, {49.0, 14.3, 48.6, 14.3}};
+    for (const auto& l : lines) {
+        for (int i = 0; i <= 40000; ++i) {
+            const double t = i / 40000.0;
+            const double lat = l[0] + t * (l[2] - l[0]), lon = l[1] + t * (l[3] - l[1]);
+            differ += vexal::SjtskTransformationCode(lat, lon) != expected(lat, lon);
+            ++points;
+        }
+    }
+    EXPECT_EQ(differ, 0) << "of " << points;
+}
+
 // Walking across a border where the step changes: every position's round
 // trip returns it, or its twin that the way there takes to the same grid
 // point; every grid point is reached from the position the way back gives,
