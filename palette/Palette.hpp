@@ -1,6 +1,7 @@
-// The north palette: the add-on's one floating window (AzimoraPalette, in
-// Palette.cpp), as the add-on's main file reaches it. The palette asks the
-// north commands for every change and listens to what they tell.
+// The north palette as the add-on's main file reaches it: its registration
+// with the host and its command. The window is AzimoraPalette
+// (AzimoraPalette.hpp), which asks the north commands for every change and
+// listens to what they tell.
 #pragma once
 
 #include "kit/Kit.hpp"
