@@ -81,21 +81,31 @@ bool CheckWithinLimit(State& s, const detail::Seams& seams, std::string& manifes
         s.cancelled = false;
     }
     const char* url = s.config.manifestUrl;
-    std::thread download([&s, &result, &seams, url] {
-        std::string text;
-        bool fetched = false;
+    // Nothing may leave a thread's function: it would end the process.
+    std::thread download([&s, &result, &seams, url]() noexcept {
         try {
-            fetched = seams.download(url, text);
-        } catch (...) {
-        }
-        {
+            std::string text;
+            const bool fetched = seams.download(url, text);
             std::lock_guard<std::mutex> lock(s.mutex);
             result.fetched = fetched;
             result.text.swap(text);
+        } catch (...) {
+        }
+        try {
+            std::lock_guard<std::mutex> lock(s.mutex);
             result.done = true;
+        } catch (...) {
         }
         s.wake.notify_all();
     });
+    // Joined on every way out: a joinable thread destroyed ends the process.
+    struct Joined {
+        std::thread& thread;
+        ~Joined() {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joined{download};
     {
         std::unique_lock<std::mutex> lock(s.mutex);
         s.wake.wait_until(lock, deadline, [&] { return result.done || s.stopping; });

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -324,6 +325,20 @@ TEST_F(Lifecycle, StopAfterTheDownloadLeavesNothingPending) {
     };
     RunWorkerToEnd();
     EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(Pending(), "");
+    EXPECT_TRUE(PostRecorder::Instance().Posts().empty());
+}
+
+// A download that throws (out of memory, the client's own exceptions past
+// its catch) ends the check: nothing escapes the thread, nothing is posted.
+TEST_F(Lifecycle, ADownloadThatThrowsEndsTheCheckQuietly) {
+    server.Set("/verze.json", {200, Manifest("0.2")});
+    (void)upd::Install(ConfigFor("/verze.json", "0.1"));
+    vexal::update::detail::TheSeams().download = [](const char*, std::string&) -> bool {
+        throw std::bad_alloc();
+    };
+    RunWorkerToEnd();
+    EXPECT_EQ(server.Requests(), 0);
     EXPECT_EQ(Pending(), "");
     EXPECT_TRUE(PostRecorder::Instance().Posts().empty());
 }
