@@ -190,22 +190,41 @@ signed char Classify(int row, int column) {
 
 }  // namespace
 
-int SjtskTransformationCode(double lat, double lon) {
+namespace {
+
+// The cell's state at a position (filled on first use), kMixed outside the
+// cells.
+signed char CellAt(double lat, double lon) {
     const double row = std::floor((lat - kCellsLat) / kCellSize);
     const double column = std::floor((lon - kCellsLon) / kCellSize);
-    if (row >= 0.0 && row < kCellRows && column >= 0.0 && column < kCellColumns) {
-        std::atomic<signed char>& cell =
-            gCells[static_cast<int>(row) * kCellColumns + static_cast<int>(column)];
-        signed char state = cell.load(std::memory_order_relaxed);
-        if (state == kUnknown) {
-            state = Classify(static_cast<int>(row), static_cast<int>(column));
-            cell.store(state, std::memory_order_relaxed);
-        }
-        if (state != kMixed) {
-            return state == kCzechiaCell ? 5239 : state == kSlovakiaCell ? 4836 : 15965;
-        }
+    if (!(row >= 0.0 && row < kCellRows && column >= 0.0 && column < kCellColumns)) {
+        return kMixed;
     }
-    return CodeOf(CountryWithin(lat, lon, kBorderReach));
+    std::atomic<signed char>& cell =
+        gCells[static_cast<int>(row) * kCellColumns + static_cast<int>(column)];
+    signed char state = cell.load(std::memory_order_relaxed);
+    if (state == kUnknown) {
+        state = Classify(static_cast<int>(row), static_cast<int>(column));
+        cell.store(state, std::memory_order_relaxed);
+    }
+    return state;
+}
+
+int CodeOfCell(signed char state) {
+    return state == kCzechiaCell ? 5239 : state == kSlovakiaCell ? 4836 : 15965;
+}
+
+// The three steps' positions for one S-JTSK position lie within some 25 m
+// of each other over the projection's domain (a test holds them to it), so
+// this box round the first estimate holds them all.
+constexpr double kSpreadLat = 0.0005;  // degrees, 55 m
+constexpr double kSpreadLon = 0.0008;  // degrees, 55 m at 52° N
+
+}  // namespace
+
+int SjtskTransformationCode(double lat, double lon) {
+    const signed char state = CellAt(lat, lon);
+    return state != kMixed ? CodeOfCell(state) : CodeOf(CountryWithin(lat, lon, kBorderReach));
 }
 
 int Wgs84ToSjtsk(double lat, double lon, double& latB, double& lonB) {
@@ -248,6 +267,18 @@ void SjtskToWgs84By(int code, double latB, double lonB, double& lat, double& lon
 }
 
 SjtskBack SjtskToWgs84(double latB, double lonB, double& lat, double& lon) {
+    // Where the box round the first estimate lies in cells of one step,
+    // every step's position takes that step: it alone is the answer.
+    double estLat = 0.0, estLon = 0.0;
+    Along(kCzechoslovakia, latB, lonB, estLat, estLon);
+    const signed char state = CellAt(estLat - kSpreadLat, estLon - kSpreadLon);
+    if (state != kMixed && CellAt(estLat - kSpreadLat, estLon + kSpreadLon) == state &&
+        CellAt(estLat + kSpreadLat, estLon - kSpreadLon) == state &&
+        CellAt(estLat + kSpreadLat, estLon + kSpreadLon) == state) {
+        const int code = CodeOfCell(state);
+        SjtskToWgs84By(code, latB, lonB, lat, lon);
+        return {code, WayBack::Exact};
+    }
     double lats[3], lons[3];
     for (int i = 0; i < 3; ++i) {
         SjtskToWgs84By(kSjtskSteps[i], latB, lonB, lats[i], lons[i]);

@@ -161,6 +161,56 @@ TEST(DatumStep, IsTheCountryWithinTheReach) {
     EXPECT_EQ(differ, 0) << "of " << points;
 }
 
+// The way back is PickWayBack's choice among the three steps' own
+// positions, to the bit, whatever shortcut it takes: on a grid over the
+// add-on's box and metre by metre across the Czech-Slovak border; and the
+// three positions lie close enough for the shortcut's box (55 m).
+TEST(DatumStep, WayBackIsThePickOfTheThreeSteps) {
+    int differ = 0, points = 0;
+    double spread = 0.0;
+    const auto check = [&](double latB, double lonB) {
+        double lats[3], lons[3];
+        for (int i = 0; i < 3; ++i) {
+            vexal::SjtskToWgs84By(vexal::kSjtskSteps[i], latB, lonB, lats[i], lons[i]);
+        }
+        for (int i = 0; i < 3; ++i) {
+            spread = std::max(
+                spread, Metres(lats[i], lats[i] - lats[(i + 1) % 3], lons[i] - lons[(i + 1) % 3]));
+        }
+        const vexal::SjtskBack pick = vexal::PickWayBack(lats, lons);
+        const int k = pick.code == 5239 ? 0 : pick.code == 4836 ? 1 : 2;
+        double lat = 0.0, lon = 0.0;
+        const vexal::SjtskBack back = vexal::SjtskToWgs84(latB, lonB, lat, lon);
+        differ +=
+            back.code != pick.code || back.how != pick.how || lat != lats[k] || lon != lons[k];
+        ++points;
+    };
+    for (double latB = 47.6; latB <= 51.2; latB += 0.0213) {
+        for (double lonB = 11.9; lonB <= 22.7; lonB += 0.0317) {
+            check(latB, lonB);
+        }
+    }
+    for (int i = 0; i <= 8000; ++i) {
+        check(48.845, 17.13222 + i * (17.22667 - 17.13222) / 8000);
+    }
+    EXPECT_EQ(differ, 0) << "of " << points;
+    // Over the whole domain, corners included.
+    for (double latB = 46.5; latB <= 52.0; latB += 0.5) {
+        for (double lonB = 11.0; lonB <= 23.5; lonB += 0.5) {
+            double lats[3], lons[3];
+            for (int i = 0; i < 3; ++i) {
+                vexal::SjtskToWgs84By(vexal::kSjtskSteps[i], latB, lonB, lats[i], lons[i]);
+            }
+            for (int i = 0; i < 3; ++i) {
+                spread = std::max(spread, Metres(lats[i], lats[i] - lats[(i + 1) % 3],
+                                                 lons[i] - lons[(i + 1) % 3]));
+            }
+        }
+    }
+    EXPECT_LT(spread, 40.0);
+    std::cout << "the three steps' positions lie within " << spread << " m\n";
+}
+
 // Walking across a border where the step changes: every position's round
 // trip returns it, or its twin that the way there takes to the same grid
 // point; every grid point is reached from the position the way back gives,
