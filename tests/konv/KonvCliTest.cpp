@@ -73,6 +73,7 @@ TEST(KonvCli, HumanFormInTheArea) {
         EXPECT_EQ(run.err, "");
         double e = 0.0, n = 0.0;
         vexal::KrovakEN(std::stod(c.lat), std::stod(c.lon), e, n);
+        const double scale = vexal::KrovakScale(std::stod(c.lat), std::stod(c.lon));
         const std::string expected =
             "Zeměpisná šířka (Bessel):  " + Comma(c.lat) + "°\n" +
             "Zeměpisná délka (Bessel):  " + Comma(c.lon) + "°\n" +
@@ -81,6 +82,10 @@ TEST(KonvCli, HumanFormInTheArea) {
             " m, X = " + Comma(Printf("%.3f", -n)) + " m\n" +
             "S-JTSK (EPSG:5514):        E = " + Comma(Printf("%.3f", e)) +
             " m, N = " + Comma(Printf("%.3f", n)) + " m\n" +
+            // The projection's point scale; no height given, no reduction.
+            "Měřítko zobrazení:         " + Comma(Printf("%.8f", scale)) + "\n" +
+            "Výšková redukce:           1,00000000 (R/(R+h), h = 0 m)\n" +
+            "Měřítko celkem:            " + Comma(Printf("%.8f", scale)) + "\n" +
             "Převod na S-JTSK:          žádný; šířka a délka leží na Besselově elipsoidu "
             "S-JTSK (--bessel),\n"
             "                           jak doplněk bere polohu z Umístění projektu\n"
@@ -223,13 +228,20 @@ TEST(KonvCli, HelpStatesTheDatumTheDirectionAndTheExitCodes) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     for (const char* part : {
-             "azimora-konv [--bessel] [--proj] ŠÍŘKA DÉLKA",
-             "azimora-konv --jtsk [--bessel] [--proj] Y X",
-             "azimora-konv --csv [--jtsk] [--bessel] [--proj] [--id] [--encoding KÓDOVÁNÍ]\n"
-             "               [-o VÝSTUP] [VSTUP]",
+             "azimora-konv [--jtsk03] [--bessel] [--proj] [--height H] ŠÍŘKA DÉLKA",
+             "azimora-konv --jtsk [--jtsk03] [--bessel] [--proj] [--height H] Y X",
+             "azimora-konv --csv [--jtsk] [--jtsk03] [--bessel] [--proj] [--id]\n"
+             "               [--encoding KÓDOVÁNÍ] [-o VÝSTUP] [VSTUP]",
              "Zeměpisná šířka a délka jsou v WGS 84",
-             "stejnou\n  Helmertovou transformací jako doplněk v dialogu georeference",
-             "--proj    převod vybere a provede knihovna PROJ (EPSG:4326 → EPSG:5514,",
+             "stejnou Helmertovou transformací\n  jako doplněk v dialogu georeference",
+             "EPSG:5239 (asi 1 m), na Slovensku EPSG:4836 (asi 1 m od katastrálního\n  S-JTSK)",
+             "Cesta\n  ČÚZK (S-JTSK/05 s opravou modifikovaného Křovákova zobrazení a tabulkou)\n"
+             "  se nepoužívá.",
+             "„WGS 84“ dnešního přijímače GNSS leží asi 0,9 m od ETRS89",
+             "převodem EPSG:8365 (1 mm, tak je JTSK03 určen)",
+             "--proj    týž převod provede knihovna PROJ (bez sítí z internetu)",
+             "--height H  výška bodu v metrech (Bpv) pro výškovou redukci R/(R+h)",
+             "výška v Bpv (EPSG:8357)",
              "český model kvazigeoidu, který žádný balíček Debianu nedodává",
              "„CSV (oddělený středníkem)“",
              "--encoding utf-8 nebo windows-1250",
@@ -593,6 +605,92 @@ TEST(KonvCli, OutputDoesNotDependOnTheLocale) {
     EXPECT_EQ(cz.status, 0);
     EXPECT_TRUE(Contains(cz.out, "50.0875,14.4214,-742798.")) << cz.out;
     EXPECT_TRUE(Contains(cz.out, ",7.8331,1\n")) << cz.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Slovakia's S-JTSK [JTSK03]: its own names in the human form and the CSV,
+// the way back to within a millimetre, refused outside Slovakia and with
+// --bessel. Reference values: PROJ's EPSG:4258 → EPSG:8353 is checked
+// against the tool's step in KonvDatumTest; here the tool is checked
+// against itself the other way only for the round trip.
+TEST(KonvCli, Jtsk03ByItsOwnNamesAndOnlyInSlovakia) {
+    const KonvRun there = RunKonv({"--jtsk03", "48.1486", "17.1077"});  // Bratislava
+    ASSERT_EQ(there.status, 0) << there.err;
+    EXPECT_TRUE(Contains(there.out, "Zeměpisná šířka (ETRS89):  48,1486°\n")) << there.out;
+    EXPECT_TRUE(Contains(there.out, "JTSK03 (EPSG:8352):        Y = ")) << there.out;
+    EXPECT_TRUE(Contains(there.out, "JTSK03 (EPSG:8353):        E = -")) << there.out;
+    EXPECT_TRUE(Contains(there.out, "ETRS89 to S-JTSK [JTSK03] (1), EPSG:8365, přesnost 0,001 m"))
+        << there.out;
+
+    const KonvRun csv = RunKonv({"--csv", "--jtsk03"}, "48.1486,17.1077\n");
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<std::string> rows = Split(csv.out, '\n');
+    ASSERT_EQ(rows.size(), 2u) << csv.out;
+    EXPECT_EQ(rows[0], "lat_etrs89,lon_etrs89,easting_8353,northing_8353,convergence,in_area");
+    const std::vector<std::string> cells = Split(rows[1], ',');
+    ASSERT_EQ(cells.size(), 6u);
+    // The tool's own output back, by the header's names: ETRS89 again.
+    const KonvRun back = RunKonv({"--csv", "--jtsk03"}, csv.out);
+    ASSERT_EQ(back.status, 0) << back.err;
+    const std::vector<std::string> backRows = Split(back.out, '\n');
+    ASSERT_EQ(backRows.size(), 2u) << back.out;
+    EXPECT_EQ(backRows[0],
+              "lat_etrs89,lon_etrs89,easting_8353,northing_8353,convergence,in_area,easting_8353,"
+              "northing_8353,convergence,in_area");
+    const KonvRun grid = RunKonv({"--csv", "--jtsk03"}, "E,N\n" + cells[2] + "," + cells[3] + "\n");
+    ASSERT_EQ(grid.status, 0) << grid.err;
+    const std::vector<std::string> wayBack = Split(Split(grid.out, '\n').at(1), ',');
+    EXPECT_EQ(Split(Split(grid.out, '\n')[0], ',')[2], "lat_etrs89");
+    // A degree of latitude is about 111 km: 1e-8° is about a millimetre.
+    EXPECT_NEAR(std::stod(wayBack.at(2)), 48.1486, 1e-8);
+    EXPECT_NEAR(std::stod(wayBack.at(3)), 17.1077, 1e-8);
+
+    const KonvRun praha = RunKonv({"--jtsk03", "50.0875", "14.4214"});
+    EXPECT_EQ(praha.status, 1);
+    EXPECT_EQ(praha.out, "");
+    EXPECT_EQ(praha.err,
+              "azimora-konv: šířka 50,0875°, délka 14,4214°: poloha leží v Česku, kde S-JTSK "
+              "[JTSK03] neplatí; použijte S-JTSK (bez --jtsk03).\n");
+    const KonvRun bessel = RunKonv({"--jtsk03", "--bessel", "48.1486", "17.1077"});
+    EXPECT_EQ(bessel.status, 2);
+    EXPECT_EQ(bessel.err,
+              "azimora-konv: volby --jtsk03 a --bessel nejdou spolu: S-JTSK [JTSK03] se počítá z "
+              "ETRS89.\n" +
+                  std::string(kHint));
+}
+
+// Both scale factors: the projection's at the point and the height
+// reduction R/(R+h) with R = 6 380 703.61 m (the Gaussian sphere's radius
+// of the projection, EPSG Guidance Note 7-2's Krovak step 2), and their
+// product.
+TEST(KonvCli, BothScaleFactors) {
+    struct Case {
+        const char* height;
+        double h;
+    };
+    for (const Case& c : {Case{"0", 0.0}, Case{"235,1", 235.1}, Case{"1500", 1500.0}}) {
+        SCOPED_TRACE(c.height);
+        const KonvRun run = RunKonv({"--bessel", "--height", c.height, "50.0875", "14.4214"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const double point = vexal::KrovakScale(50.0875, 14.4214);
+        const double reduction = 6380703.61 / (6380703.61 + c.h);
+        EXPECT_TRUE(Contains(
+            run.out, "Měřítko zobrazení:         " + Comma(Printf("%.8f", point)) + "\n" +
+                         "Výšková redukce:           " + Comma(Printf("%.8f", reduction)) +
+                         " (R/(R+h), h = " + c.height + " m)\n" + "Měřítko celkem:            " +
+                         Comma(Printf("%.8f", point * reduction)) + "\n"))
+            << run.out;
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--height", "x", "50", "14"}, {"--height", "1e6", "50", "14"}, {"--height"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        EXPECT_EQ(RunKonv(args).status, 2);
+    }
+    EXPECT_EQ(RunKonv({"--csv", "--height", "200"}).err,
+              "azimora-konv: volba --height platí jen bez --csv.\n" + std::string(kHint));
 }
 
 }  // namespace

@@ -550,3 +550,44 @@ TEST(KonvFiles, TheDocumentsShowWhatTheToolPrints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Grid points on a line across the Czech-Slovak border west of Skalica, a
+// quarter of a metre apart: each one's way back leads to a position whose
+// way there gives it again within a millimetre; those in the fold along the
+// border, whose Y and X a second position across it gives too, are said.
+TEST(KonvFiles, TheWayBackClosesToAMillimetreAndSaysWhereAPointHasTwo) {
+    std::string grid = "Y,X\n";
+    for (int i = 0; i < 25; ++i) {
+        grid += Printf("%.2f", 563651.0 + 0.25 * i) + ",1203393.7\n";
+    }
+    const KonvRun back = RunKonv({"--csv"}, grid);
+    ASSERT_EQ(back.status, 0) << back.err;
+    std::string positions = "lat,lon\n";
+    const std::vector<std::string> rows = Split(back.out, '\n');
+    ASSERT_EQ(rows.size(), 26u);
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::string> cells = Split(rows[i], ',');
+        positions += cells.at(2) + "," + cells.at(3) + "\n";
+    }
+    const KonvRun there = RunKonv({"--csv"}, positions);
+    ASSERT_EQ(there.status, 0) << there.err;
+    const std::vector<std::string> again = Split(there.out, '\n');
+    ASSERT_EQ(again.size(), 26u);
+    for (std::size_t i = 1; i < again.size(); ++i) {
+        SCOPED_TRACE(rows[i]);
+        const std::vector<std::string> cells = Split(again[i], ',');
+        EXPECT_NEAR(-std::stod(cells.at(2)), 563651.0 + 0.25 * static_cast<double>(i - 1), 1e-3);
+        EXPECT_NEAR(-std::stod(cells.at(3)), 1203393.7, 1e-3);
+    }
+    // The fold lies within these 6 m: some of its points are said, by line.
+    const std::vector<std::string> said = Split(back.err, '\n');
+    ASSERT_FALSE(said.empty());
+    ASSERT_LT(said.size(), 25u);
+    for (const std::string& line : said) {
+        EXPECT_TRUE(Contains(line, ": bod leží u hranice, kde se mění převod ze S-JTSK")) << line;
+    }
+}
+
+}  // namespace

@@ -115,37 +115,39 @@ TEST(KonvLanguage, TheHumanFormInEachLanguage) {
     struct Case {
         const char* lang;
         char mark;
-        std::vector<std::string> labels;  // latitude, longitude, convergence, datum step, area
-        std::string noStep, inArea, hemispheres;
+        // latitude, longitude, convergence, datum step, area, point scale, height
+        // reduction, combined scale
+        std::vector<std::string> labels;
+        std::string noStep, inArea;
     };
     const Case cases[] = {
         {"cs",
          ',',
          {"Zeměpisná šířka (Bessel):  ", "Zeměpisná délka (Bessel):  ",
           "Meridiánová konvergence:   ", "Převod na S-JTSK:          ",
-          "Oblast doplňku:            "},
+          "Oblast doplňku:            ", "Měřítko zobrazení:         ",
+          "Výšková redukce:           ", "Měřítko celkem:            "},
          "žádný; šířka a délka leží na Besselově elipsoidu S-JTSK (--bessel),\n"
          "                           jak doplněk bere polohu z Umístění projektu",
-         "ano, zde doplněk vexal. Azimora otáčí sever",
-         ""},
+         "ano, zde doplněk vexal. Azimora otáčí sever"},
         {"sk",
          ',',
          {"Zemepisná šírka (Bessel):  ", "Zemepisná dĺžka (Bessel):  ",
           "Meridiánová konvergencia:  ", "Prevod na S-JTSK:          ",
-          "Oblasť doplnku:            "},
+          "Oblasť doplnku:            ", "Mierka zobrazenia:         ",
+          "Výšková redukcia:          ", "Mierka celkom:             "},
          "žiadny; šírka a dĺžka ležia na Besselovom elipsoide S-JTSK (--bessel),\n"
          "                           ako doplnok berie polohu z Umiestnenia projektu",
-         "áno, tu doplnok vexal. Azimora otáča sever",
-         ""},
+         "áno, tu doplnok vexal. Azimora otáča sever"},
         {"en",
          '.',
          {"Latitude (Bessel):         ", "Longitude (Bessel):        ",
           "Meridian convergence:      ", "Datum step to S-JTSK:      ",
-          "Add-on's area:             "},
+          "Add-on's area:             ", "Point scale:               ",
+          "Height reduction:          ", "Combined scale:            "},
          "none; the latitude and longitude lie on S-JTSK's Bessel ellipsoid (--bessel),\n"
          "                           as the add-on takes the position from the Location Settings",
-         "yes, the add-on vexal. Azimora turns the north here",
-         ""},
+         "yes, the add-on vexal. Azimora turns the north here"},
     };
     const auto mark = [](std::string text, char m) {
         for (char& ch : text) {
@@ -158,13 +160,18 @@ TEST(KonvLanguage, TheHumanFormInEachLanguage) {
         double e = 0.0, n = 0.0;
         vexal::KrovakEN(50.0875, 14.4214, e, n);
         const double conv = vexal::GridConvergence(50.0875, 14.4214);
+        // The projection's point scale; no height given, no reduction.
+        const double scale = vexal::KrovakScale(50.0875, 14.4214);
         const std::string expected =
             c.labels[0] + mark("50.0875°\n", c.mark) + c.labels[1] + mark("14.4214°\n", c.mark) +
             c.labels[2] + mark(Printf("%.2f° (", conv) + Printf("%.4f°)\n", conv), c.mark) +
             "S-JTSK (EPSG:5513):        Y = " + mark(Printf("%.3f m, X = ", -e), c.mark) +
             mark(Printf("%.3f m\n", -n), c.mark) +
             "S-JTSK (EPSG:5514):        E = " + mark(Printf("%.3f m, N = ", e), c.mark) +
-            mark(Printf("%.3f m\n", n), c.mark) + c.labels[3] + c.noStep + "\n" + c.labels[4] +
+            mark(Printf("%.3f m\n", n), c.mark) + c.labels[5] +
+            mark(Printf("%.8f\n", scale), c.mark) + c.labels[6] +
+            mark("1.00000000 (R/(R+h), h = 0 m)\n", c.mark) + c.labels[7] +
+            mark(Printf("%.8f\n", scale), c.mark) + c.labels[3] + c.noStep + "\n" + c.labels[4] +
             c.inArea + "\n";
         const KonvRun run = RunKonv({"--lang", c.lang, "--bessel", "50.0875", "14.4214"});
         EXPECT_EQ(run.status, 0);

@@ -108,7 +108,7 @@ class Filter {
     std::vector<Field> headerFields_;
     bool headerWritten_ = false;
 
-    unsigned long good_ = 0, bad_ = 0;
+    unsigned long good_ = 0, bad_ = 0, noted_ = 0;
     // Each reason with its count, in the order first met (few kinds).
     std::vector<std::pair<std::string, unsigned long>> reasons_;
     bool idHinted_ = false;
@@ -116,14 +116,17 @@ class Filter {
 
 std::string Filter::Tool(bool withInputColumns) const {
     const bool wgs84 = datum_.geographic() == Geographic::Wgs84;
+    const bool jtsk03 = datum_.system() == System::Jtsk03;
     const char* names;
     if (layout_.input == Input::LatLon) {
         // The Bessel header is the one every version before the datum step wrote.
-        names = wgs84 ? "lat_wgs84,lon_wgs84,easting_5514,northing_5514,convergence,in_area"
-                      : "lat,lon,easting,northing,convergence,in_area";
+        names = jtsk03  ? "lat_etrs89,lon_etrs89,easting_8353,northing_8353,convergence,in_area"
+                : wgs84 ? "lat_wgs84,lon_wgs84,easting_5514,northing_5514,convergence,in_area"
+                        : "lat,lon,easting,northing,convergence,in_area";
     } else {
-        names = wgs84 ? "y_5513,x_5513,lat_wgs84,lon_wgs84,convergence,in_area"
-                      : "y_5513,x_5513,lat_bessel,lon_bessel,convergence,in_area";
+        names = jtsk03  ? "y_8352,x_8352,lat_etrs89,lon_etrs89,convergence,in_area"
+                : wgs84 ? "y_5513,x_5513,lat_wgs84,lon_wgs84,convergence,in_area"
+                        : "y_5513,x_5513,lat_bessel,lon_bessel,convergence,in_area";
     }
     std::string_view all = names;
     if (!withInputColumns) {
@@ -420,6 +423,15 @@ bool Filter::Merge(const Batch& batch, std::size_t chunk) {
             continue;
         }
         ++good_;
+        if (r.note != nullptr && ++noted_ <= kReported) {
+            // Converted, but the way back's position is one of two, or none fits.
+            std::fputs(
+                ForTerminal(Fill(T("azimora-konv: řádek {1}"),
+                                 {std::to_string(batch.lines[chunk * Chunk::kRecords + k])}) +
+                            ": " + T(r.note) + "\n")
+                    .c_str(),
+                stderr);
+        }
         if (!headerWritten_) {
             Header();
         }

@@ -55,14 +55,33 @@ std::string Dms(double degrees, const char* positive, const char* negative) {
 }
 
 const char* DatumName(const Datum& datum) {
-    return datum.geographic() == Geographic::Wgs84 ? "WGS 84" : "Bessel";
+    return datum.system() == System::Jtsk03          ? "ETRS89"
+           : datum.geographic() == Geographic::Wgs84 ? "WGS 84"
+                                                     : "Bessel";
 }
 
 // The same point in both axis conventions: Y = -E, X = -N.
-void Grid(std::string& out, const std::string& y, const std::string& x, const std::string& e,
-          const std::string& n) {
-    Line(out, "S-JTSK (EPSG:5513):", Fill("Y = {1}, X = {2}", {y, x}));
-    Line(out, "S-JTSK (EPSG:5514):", Fill("E = {1}, N = {2}", {e, n}));
+void Grid(std::string& out, const Datum& datum, const std::string& y, const std::string& x,
+          const std::string& e, const std::string& n) {
+    const bool jtsk03 = datum.system() == System::Jtsk03;
+    Line(out,
+         jtsk03 ? "JTSK03 (EPSG:8352):" : "S-JTSK (EPSG:5513):", Fill("Y = {1}, X = {2}", {y, x}));
+    Line(out,
+         jtsk03 ? "JTSK03 (EPSG:8353):" : "S-JTSK (EPSG:5514):", Fill("E = {1}, N = {2}", {e, n}));
+}
+
+// The two scale factors at a grid point: the Křovák projection's point
+// scale, and the reduction of a distance measured at the height to the
+// ellipsoid, R/(R+h), whose product turns a ground distance into a grid one.
+void Scale(std::string& out, double easting, double northing, double height) {
+    double latB = 0.0, lonB = 0.0;
+    KrovakInverseEN(easting, northing, latB, lonB);
+    const double point = KrovakScale(latB, lonB), reduction = HeightReduction(height);
+    Line(out, T("Měřítko zobrazení:"), Decimal(FormatFixed(point, 8)));
+    Line(out, T("Výšková redukce:"),
+         Fill(T("{1} (R/(R+h), h = {2} m)"),
+              {Decimal(FormatFixed(reduction, 8)), Decimal(Shortest(height))}));
+    Line(out, T("Měřítko celkem:"), Decimal(FormatFixed(point * reduction, 8)));
 }
 
 void Convergence(std::string& out, double lat, double lon) {
@@ -162,7 +181,7 @@ std::optional<double> ReadMetres(const char* text) {
 
 }  // namespace
 
-Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText) {
+Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText, double height) {
     std::string why;
     const std::optional<double> lat =
         Argument(latText, N_("zeměpisná šířka „{1}“ není číslo ve stupních."),
@@ -188,6 +207,13 @@ Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText) {
             Fill(T("šířka {1}°, délka {2}°"), {Decimal(Shortest(*lat)), Decimal(Shortest(*lon))}),
             why);
     }
+    if (datum.system() == System::Jtsk03) {
+        if (const char* why = Jtsk03PositionRefused(*lat, *lon)) {
+            return Unconvertible(Fill(T("šířka {1}°, délka {2}°"),
+                                      {Decimal(Shortest(*lat)), Decimal(Shortest(*lon))}),
+                                 why);
+        }
+    }
     double easting = 0.0, northing = 0.0;
     datum.ToGrid(*lat, *lon, easting, northing);
     const std::string name = DatumName(datum);
@@ -195,13 +221,14 @@ Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText) {
     Line(out, Fill(T("Zeměpisná šířka ({1}):"), {name}), Decimal(Shortest(*lat)) + "°");
     Line(out, Fill(T("Zeměpisná délka ({1}):"), {name}), Decimal(Shortest(*lon)) + "°");
     Convergence(out, *lat, *lon);
-    Grid(out, Metres(-easting), Metres(-northing), Metres(easting), Metres(northing));
+    Grid(out, datum, Metres(-easting), Metres(-northing), Metres(easting), Metres(northing));
+    Scale(out, easting, northing, height);
     Transformation(out, datum, T("Převod na S-JTSK:"));
     Area(out, *lat, *lon);
     return Print(out);
 }
 
-Exit JtskForPerson(Datum& datum, const char* yText, const char* xText) {
+Exit JtskForPerson(Datum& datum, const char* yText, const char* xText, double height) {
     std::string why;
     const std::optional<double> y =
         Argument(yText, N_("souřadnice Y „{1}“ není číslo v metrech."),
@@ -240,17 +267,28 @@ Exit JtskForPerson(Datum& datum, const char* yText, const char* xText) {
     if (const char* why = GridPositionRefused(lat, lon)) {
         return Unconvertible(point, why);
     }
+    if (datum.system() == System::Jtsk03) {
+        if (const char* why = Jtsk03PositionRefused(lat, lon)) {
+            return Unconvertible(point, why);
+        }
+    }
+    // Read before the scale, which runs no datum step but must not be thought to.
+    const WayBack how = datum.LastWayBack();
 
     const std::string name = DatumName(datum);
     std::string out;
     const auto given = [](double metres) { return Decimal(Shortest(metres)) + " m"; };
-    Grid(out, given(-easting), given(-northing), given(easting), given(northing));
+    Grid(out, datum, given(-easting), given(-northing), given(easting), given(northing));
     Line(out, Fill(T("Zeměpisná šířka ({1}):"), {name}),
          Decimal(FormatFixed(lat, 8)) + "° = " + Dms(lat, N_("s. š."), N_("j. š.")));
     Line(out, Fill(T("Zeměpisná délka ({1}):"), {name}),
          Decimal(FormatFixed(lon, 8)) + "° = " + Dms(lon, N_("v. d."), N_("z. d.")));
     Convergence(out, lat, lon);
+    Scale(out, easting, northing, height);
     Transformation(out, datum, T("Převod ze S-JTSK:"));
+    if (const char* note = WayBackNote(how)) {
+        Line(out, T("Pozor:"), T(note));
+    }
     Area(out, lat, lon);
     return Print(out);
 }

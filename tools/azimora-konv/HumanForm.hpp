@@ -6,11 +6,12 @@
 
 namespace vexal::konv {
 
-// Latitude and longitude (degrees) to S-JTSK, the convergence and the area.
-Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText);
+// Latitude and longitude (degrees) to S-JTSK, the convergence, the scale
+// factors (the height reduction for `height`, metres) and the area.
+Exit LatLonForPerson(Datum& datum, const char* latText, const char* lonText, double height);
 
 // S-JTSK Y and X (metres, or EPSG:5514's negatives) to the latitude and
 // longitude for Archicad's Project Location, the convergence and the area.
-Exit JtskForPerson(Datum& datum, const char* yText, const char* xText);
+Exit JtskForPerson(Datum& datum, const char* yText, const char* xText, double height);
 
 }  // namespace vexal::konv

@@ -31,6 +31,7 @@ RowDone Refuse(std::string why, std::size_t column) {
 // The position of a record's coordinates, or the reason they give none.
 struct Point {
     double lat = 0.0, lon = 0.0, easting = 0.0, northing = 0.0, convergence = 0.0;
+    const char* note = nullptr;  // of a way back on a border
 };
 
 std::optional<RowDone> LatLonPoint(const Layout& l, Datum& datum, std::optional<double> va,
@@ -55,6 +56,11 @@ std::optional<RowDone> LatLonPoint(const Layout& l, Datum& datum, std::optional<
     p.convergence = GridConvergence(p.lat, p.lon);
     if (!std::isfinite(p.convergence)) {
         return Refuse(T(PositionRefused(p.lat, p.lon)), p.lat < 46.5 || p.lat > 52.0 ? l.a : l.b);
+    }
+    if (datum.system() == System::Jtsk03) {
+        if (const char* why = Jtsk03PositionRefused(p.lat, p.lon)) {
+            return Refuse(T(why), kNoColumn);
+        }
     }
     datum.ToGrid(p.lat, p.lon, p.easting, p.northing);
     if (!std::isfinite(p.easting) || !std::isfinite(p.northing)) {
@@ -91,9 +97,15 @@ std::optional<RowDone> JtskPoint(const Layout& l, Datum& datum, std::optional<do
     if (!datum.FromGrid(p.easting, p.northing, p.lat, p.lon)) {
         return Refuse(T("tento bod S-JTSK nelze převést na zeměpisné souřadnice"), kNoColumn);
     }
+    p.note = WayBackNote(datum.LastWayBack());
     p.convergence = GridConvergence(p.lat, p.lon);
     if (!std::isfinite(p.convergence)) {
         return Refuse(T(GridPositionRefused(p.lat, p.lon)), kNoColumn);
+    }
+    if (datum.system() == System::Jtsk03) {
+        if (const char* why = Jtsk03PositionRefused(p.lat, p.lon)) {
+            return Refuse(T(why), kNoColumn);
+        }
     }
     return std::nullopt;
 }
@@ -147,6 +159,7 @@ RowDone ConvertRecord(const Layout& l, Datum& datum, std::string_view record,
     RowDone done;
     done.kind = RowDone::Written;
     done.highBytes = highBytes;
+    done.note = p.note;
     // Each row is written back with its own decimal mark; one without any
     // (whole numbers) with the rows' before it, which the merge puts in.
     done.comma = comma && (fa.text.find(',') != std::string_view::npos ||

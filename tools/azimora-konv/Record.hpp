@@ -42,6 +42,9 @@ struct RowDone {
     std::size_t numbers = 0, numbersEnd = 0;  // the tool's numbers within it
     std::string why;
     std::size_t column = kNoColumn;
+    // A written way back on a border: what its message adds (Czech, to be
+    // looked up), or null.
+    const char* note = nullptr;
 };
 
 // Converts `record` (without its line end; a trailing '\r' is dropped) by

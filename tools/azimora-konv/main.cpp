@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "tools/azimora-konv/Datum.hpp"
 #include "tools/azimora-konv/Encoding.hpp"
 #include "tools/azimora-konv/HumanForm.hpp"
+#include "tools/azimora-konv/HumanInput.hpp"
 #include "tools/azimora-konv/Language.hpp"
 #include "tools/azimora-konv/Text.hpp"
 
@@ -39,16 +41,16 @@ constexpr const char* kHelp[] = {
     N_("azimora-konv – meridiánová konvergence S-JTSK tak, jak ji počítá doplněk\n"
        "vexal. Azimora, a souřadnice S-JTSK, bez Archicadu.\n"),
     N_("Použití:\n"
-       "  azimora-konv [--bessel] [--proj] ŠÍŘKA DÉLKA\n"
+       "  azimora-konv [--jtsk03] [--bessel] [--proj] [--height H] ŠÍŘKA DÉLKA\n"
        "      Zeměpisná šířka a délka ve stupních s desetinnou tečkou nebo čárkou,\n"
        "      kladné na sever a na východ od Greenwiche, např. azimora-konv 50.0875\n"
        "      14.4214, nebo ve stupních, minutách a vteřinách, jak je program\n"
        "      vypisuje, v uvozovkách: \"50°05′15,0000″ s. š.\" (minuty a vteřiny\n"
        "      i s ' a \" z klávesnice; j. š., z. d., S a W jsou záporné).\n"
        "      Vypíše meridiánovou konvergenci, souřadnice S-JTSK Y a X (EPSG:5513,\n"
-       "      kladné) a východ E a sever N (EPSG:5514, záporné) v metrech, převod,\n"
-       "      kterým je spočítal, a zda tu doplněk otáčí sever.\n"),
-    N_("  azimora-konv --jtsk [--bessel] [--proj] Y X\n"
+       "      kladné) a východ E a sever N (EPSG:5514, záporné) v metrech, obě\n"
+       "      měřítka, převod, kterým je spočítal, a zda tu doplněk otáčí sever.\n"),
+    N_("  azimora-konv --jtsk [--jtsk03] [--bessel] [--proj] [--height H] Y X\n"
        "      Souřadnice S-JTSK v metrech (s desetinnou tečkou nebo čárkou, i s „m“),\n"
        "      jak je píše geodetické zaměření: Y a X kladné, např. azimora-konv\n"
        "      --jtsk 742798.75 1043010.48. Záporný východ a sever EPSG:5514\n"
@@ -56,8 +58,8 @@ constexpr const char* kHelp[] = {
        "      zeměpisnou šířku a délku pro Umístění projektu v Archicadu (ve\n"
        "      stupních i ve stupních, minutách a vteřinách), meridiánovou\n"
        "      konvergenci tam a zda tam doplněk otáčí sever.\n"),
-    N_("  azimora-konv --csv [--jtsk] [--bessel] [--proj] [--id] [--encoding KÓDOVÁNÍ]\n"
-       "               [-o VÝSTUP] [VSTUP]\n"
+    N_("  azimora-konv --csv [--jtsk] [--jtsk03] [--bessel] [--proj] [--id]\n"
+       "               [--encoding KÓDOVÁNÍ] [-o VÝSTUP] [VSTUP]\n"
        "      Totéž pro každý řádek souboru VSTUP (bez něj standardního vstupu);\n"
        "      výsledek jde do souboru VÝSTUP (bez -o na standardní výstup).\n"),
     N_("  azimora-konv --help      tato nápověda\n"
@@ -67,21 +69,38 @@ constexpr const char* kHelp[] = {
        "                           jinak anglicky); záhlaví CSV zůstává\n"
        "  --                       konec voleb (další argumenty jsou čísla)\n"),
     N_("Datum:\n"
-       "  Zeměpisná šířka a délka jsou v WGS 84 (při této přesnosti totéž co\n"
-       "  ETRS89), jak je dává GPS nebo mapa. Mezi WGS 84 a S-JTSK převádí stejnou\n"
-       "  Helmertovou transformací jako doplněk v dialogu georeference, takže dává\n"
-       "  stejné číslice: v Česku EPSG:5239, na Slovensku EPSG:4836 (obě přesné asi\n"
-       "  na 1 m), jinde EPSG:15965 (6 m), podle oblastí, jak je vybírá i PROJ.\n"
-       "  --proj    převod vybere a provede knihovna PROJ (EPSG:4326 → EPSG:5514,\n"
-       "            bez sítí z internetu); od převodu doplňku se liší o méně než\n"
-       "            1 mm. Výstup pro člověka uvádí, kterým převodem se počítalo.\n"
+       "  Zeměpisná šířka a délka jsou v WGS 84, jak je dává GPS nebo mapa (s --jtsk03\n"
+       "  v ETRS89). Mezi WGS 84 a S-JTSK převádí stejnou Helmertovou transformací\n"
+       "  jako doplněk v dialogu georeference, takže dává stejné číslice, a vybírá ji\n"
+       "  podle země, ve které poloha leží (hranice podle Natural Earth): v Česku\n"
+       "  EPSG:5239 (asi 1 m), na Slovensku EPSG:4836 (asi 1 m od katastrálního\n"
+       "  S-JTSK), jinde EPSG:15965 (6 m). U česko-slovenské hranice se oba převody\n"
+       "  liší asi o 1 m; výstup pro člověka vždy uvádí, kterým se počítalo. Cesta\n"
+       "  ČÚZK (S-JTSK/05 s opravou modifikovaného Křovákova zobrazení a tabulkou)\n"
+       "  se nepoužívá. Zpět program vede na polohu, ze které převod tam dá tytéž\n"
+       "  Y a X (na 1 mm); u hranice, kde je taková poloha dvakrát nebo žádná, to\n"
+       "  řekne. „WGS 84“ dnešního přijímače GNSS leží asi 0,9 m od ETRS89: pro\n"
+       "  převody S-JTSK s přesností 1 m je to totéž, pro JTSK03 musí být vstup\n"
+       "  v ETRS89 (jak ho dává SKPOS nebo CZEPOS).\n"
+       "  --jtsk03  slovenský S-JTSK [JTSK03] (Y a X EPSG:8352, E a N EPSG:8353)\n"
+       "            z ETRS89 převodem EPSG:8365 (1 mm, tak je JTSK03 určen), jen na\n"
+       "            Slovensku; platí tam pro mimokatastrální práce, pro katastr\n"
+       "            zůstává S-JTSK. CSV má sloupce easting_8353,northing_8353,…\n"
+       "            a s --jtsk lat_etrs89,lon_etrs89,….\n"
+       "  --proj    týž převod provede knihovna PROJ (bez sítí z internetu); od\n"
+       "            převodu doplňku se liší o méně než 1 mm.\n"
        "  --bessel  šířka a délka leží na Besselově elipsoidu S-JTSK a převádějí\n"
        "            se bez posunu, tak jak doplněk bere polohu z Umístění projektu.\n"
        "            Souřadnice S-JTSK se pak od těch z WGS 84 liší o 70–175 m\n"
        "            (v Praze o 117 m). Záhlaví CSV s --bessel zůstává jako\n"
        "            v dřívějších verzích (lat,lon,…).\n"
-       "  Výšky program nepřevádí: výška v Bpv z elipsoidické výšky potřebuje\n"
-       "  český model kvazigeoidu, který žádný balíček Debianu nedodává.\n"),
+       "  --height H  výška bodu v metrech (Bpv) pro výškovou redukci R/(R+h),\n"
+       "            R = 6 380 703,61 m (poloměr Gaussovy koule zobrazení); bez ní\n"
+       "            h = 0. Vypíše se měřítko zobrazení v bodě, výšková redukce\n"
+       "            a jejich součin, kterým se vzdálenost v terénu násobí na\n"
+       "            vzdálenost v síti.\n"
+       "  Výšky program nepřevádí: výška v Bpv (EPSG:8357) z elipsoidické výšky\n"
+       "  potřebuje český model kvazigeoidu, který žádný balíček Debianu nedodává.\n"),
     N_("Meridiánová konvergence:\n"
        "  Úhel od kartografického severu (svislé osy sítě S-JTSK) ke skutečnému\n"
        "  severu, kladný, když skutečný sever leží po směru hodinových ručiček od\n"
@@ -184,7 +203,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     Speak(ChosenLanguage(argc, argv));
 
-    bool csv = false, jtsk = false, bessel = false, proj = false, firstIsId = false;
+    bool csv = false, jtsk = false, jtsk03 = false, bessel = false, proj = false, firstIsId = false;
+    std::optional<double> height;
     bool options = true;
     CsvOptions csvOptions;
     std::vector<const char*> numbers;
@@ -221,6 +241,17 @@ int main(int argc, char** argv) {
             return std::fflush(stdout) == 0 ? kDone : kSystem;
         } else if (arg == "--csv") {
             csv = true;
+        } else if (arg == "--jtsk03") {
+            jtsk03 = true;
+        } else if ((given = value("--height", text)) >= 0) {
+            if (given == 0) {
+                return UsageError(T("za --height chybí výška v metrech."));
+            }
+            height = ParseMetres(text);
+            if (!height || !std::isfinite(*height) || *height <= -1000.0 || *height >= 10000.0) {
+                return UsageError(
+                    Fill(T("výška „{1}“ není výška v metrech mezi −1000 a 10000."), {text}));
+            }
         } else if (arg == "--jtsk") {
             jtsk = true;
         } else if (arg == "--bessel") {
@@ -259,6 +290,13 @@ int main(int argc, char** argv) {
             T("s --csv se body čtou z jednoho souboru nebo ze standardního vstupu (navíc „{1}“)."),
             {numbers[1]}));
     }
+    if (jtsk03 && bessel) {
+        return UsageError(
+            T("volby --jtsk03 a --bessel nejdou spolu: S-JTSK [JTSK03] se počítá z ETRS89."));
+    }
+    if (csv && height) {
+        return UsageError(T("volba --height platí jen bez --csv."));
+    }
     if (!csv && firstIsId) {
         return UsageError(T("volba --id platí jen s --csv."));
     }
@@ -272,9 +310,9 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    const std::unique_ptr<Datum> datum =
-        Datum::Open(bessel ? Geographic::Bessel : Geographic::Wgs84,
-                    proj ? Step::Proj : Step::Addon, System::Sjtsk, error);
+    const std::unique_ptr<Datum> datum = Datum::Open(
+        bessel ? Geographic::Bessel : Geographic::Wgs84, proj ? Step::Proj : Step::Addon,
+        jtsk03 ? System::Jtsk03 : System::Sjtsk, error);
     if (!datum) {
         // The datum's texts are its own; they are found in the catalogs by them.
         std::fputs(ForTerminal("azimora-konv: " + std::string(T(error.c_str())) + "\n").c_str(),
@@ -290,6 +328,6 @@ int main(int argc, char** argv) {
         }
         return RunCsv(*datum, csvOptions);
     }
-    return jtsk ? JtskForPerson(*datum, numbers[0], numbers[1])
-                : LatLonForPerson(*datum, numbers[0], numbers[1]);
+    return jtsk ? JtskForPerson(*datum, numbers[0], numbers[1], height.value_or(0.0))
+                : LatLonForPerson(*datum, numbers[0], numbers[1], height.value_or(0.0));
 }
