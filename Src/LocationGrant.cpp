@@ -64,9 +64,9 @@ bool Ask(const std::string& heading, const std::string& text, const std::string&
 
 }  // namespace
 
-LocationHold WhyLocationFixed() {
+WhyFixed WhyLocationFixed() {
     HoldFacts facts;
-    LocationHold out;
+    WhyFixed out;
     facts.shared = ACAPI_Teamwork_HasConnection();
     if (facts.shared) {
         const API_Guid set = LocationSet();
@@ -93,7 +93,7 @@ LocationGrant::~LocationGrant() {
 
 bool LocationGrant::Open(bool interactiveRequest) {
     interactive = interactiveRequest;
-    LocationHold hold = WhyLocationFixed();
+    WhyFixed hold = WhyLocationFixed();
     if (hold.cause == Hold::None)
         return true;
     if (!interactive) {

@@ -12,14 +12,16 @@
 
 namespace azm::glue {
 
-struct LocationHold {
+// Why the Project Location cannot change now: the cause (azm::Hold, of the
+// pure north/LocationHold.hpp) and who holds it.
+struct WhyFixed {
     Hold cause = Hold::None;
     std::string holder;  // the member who holds the reservation, when the host names one
 };
 
 // The one answer the commands and the palette share. With no project open
 // the host's refusal reads as NotEditable.
-LocationHold WhyLocationFixed();
+WhyFixed WhyLocationFixed();
 
 // One change's permission. Open and the lock's lifting may ask the user
 // (two-button alerts); whatever they took is given back by Close, which the

@@ -192,7 +192,7 @@ bool AzimoraPalette::IsComplete() const {
            versionText.IsValid();
 }
 
-std::string AzimoraPalette::HoldKey(const glue::LocationHold& hold) {
+std::string AzimoraPalette::HoldKey(const glue::WhyFixed& hold) {
     // Another member's reservation, or its end, changes no place setting.
     return " " + std::to_string(static_cast<int>(hold.cause)) + " " + hold.holder;
 }
@@ -228,7 +228,7 @@ AzimoraPalette::Shown AzimoraPalette::ReadShown(const azm::State* stored) const 
     out.convergence = read ? azm::ConvAt(place.latitude, place.longitude) : kNaN;
     // Told before the click: what an answer cannot lift disables the
     // controls that would change the location.
-    out.hold = read ? glue::WhyLocationFixed() : glue::LocationHold{};
+    out.hold = read ? glue::WhyLocationFixed() : glue::WhyFixed{};
     out.editable = read && !azm::BlocksClick(out.hold.cause);
     out.placeKey = read ? Key(place) + HoldKey(out.hold) : std::string();
     out.viewKnown = read && !CurrentView().id.empty();

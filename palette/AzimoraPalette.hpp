@@ -59,7 +59,7 @@ class AzimoraPalette : public DG::Palette,
         azm::State state;
         double north = 90.0;  // the project north (degrees)
         double convergence = std::numeric_limits<double>::quiet_NaN();
-        glue::LocationHold hold;
+        glue::WhyFixed hold;
         bool editable = false;  // the controls that would change the location take clicks
         std::string placeKey;   // what the poll compares
         bool viewKnown = false;
@@ -71,7 +71,7 @@ class AzimoraPalette : public DG::Palette,
     void ShowIt(const Shown& shown);
 
     static std::string Key(const API_PlaceInfo& place);
-    static std::string HoldKey(const glue::LocationHold& hold);
+    static std::string HoldKey(const glue::WhyFixed& hold);
     void UpdateTrueText();
     void DragTo(const DG::Point& point);
     void Release();
