@@ -53,7 +53,7 @@ std::vector<std::string> IncludesUnder(const std::string& folder,
 }
 
 TEST(Layers, EachLayerIncludesOnlyWhatItMay) {
-    const std::vector<Layer> layers = {
+    std::vector<Layer> layers = {
         {"the geodesy is pure",
          "geodesy",
          {"north/", "kit/", "platform/", "standin/", "Src/", "palette/", "update/"},
@@ -76,6 +76,13 @@ TEST(Layers, EachLayerIncludesOnlyWhatItMay) {
          {"palette/"},
          {"Src/AddOnMain.cpp"}},
     };
+    // Nothing that ships reaches the tools, the tests, the benchmark or the
+    // fuzz targets.
+    for (const char* folder : {"geodesy", "north", "update", "Src", "palette", "kit"})
+        layers.push_back({std::string("what ships from ") + folder + " stays apart from the tools",
+                          folder,
+                          {"tools/", "tests/", "bench/", "fuzz/", "dgsim/", "sim/"},
+                          {}});
     for (const Layer& layer : layers) {
         ASSERT_TRUE(fs::is_directory(kSource / layer.folder)) << layer.folder;
         EXPECT_EQ(IncludesUnder(layer.folder, layer.forbidden, layer.excused),
