@@ -308,6 +308,9 @@ void AzimoraPalette::ShowIt(const Shown& shown) {
         viewModePopUp.Enable();
     }
     updating = false;
+    // Shown afresh during an input, the items stay disabled until its end.
+    if (inInput)
+        DisableItems();
 }
 
 void AzimoraPalette::UpdateTrueText() {
@@ -343,7 +346,27 @@ void AzimoraPalette::Hide() {
     vexal::SetMenuCheck(azm::res::kPaletteMenu, false, azm::res::kMenuItem);
 }
 
+void AzimoraPalette::BeginInput() {
+    inInput = true;
+    // The edit shows the project's north again, not the drag.
+    if (DropDrag())
+        Refresh();
+    DisableItems();
+}
+
+void AzimoraPalette::EndInput() {
+    inInput = false;
+    EnableItems();
+    // Each item as the project allows it; a typed north waiting since the
+    // input began goes at the next idle.
+    Refresh();
+}
+
 void AzimoraPalette::PanelIdle(const DG::PanelIdleEvent&) {
+    // Nothing reaches the project during an input, and a refresh would
+    // enable the items again.
+    if (inInput)
+        return;
     const TimePoint now = azm::palette::Now();
     // Nothing reaches the project during a drag, not even a value typed just
     // before it: the release applies the dragged value in its place.

@@ -51,6 +51,12 @@ class AzimoraPalette : public DG::Palette,
     void Hide();
     // Ends a drag without applying it; true when one was in progress.
     bool DropDrag();
+    // Archicad's input in progress (APIPalMsg_DisableItems_Begin to _End):
+    // every item disabled, and nothing written, not even a typed north,
+    // which waits for the end (APIdefs_Callback.h: "you shouldn't make any
+    // modifications to the database during input").
+    void BeginInput();
+    void EndInput();
 
   private:
     // What the palette shows, as read from the host and the records.
@@ -91,6 +97,7 @@ class AzimoraPalette : public DG::Palette,
     bool updating = false;
     bool editPending = false;
     bool dragging = false;
+    bool inInput = false;
     bool trueNorthOn = false;
     double placeConvergence = std::numeric_limits<double>::quiet_NaN();
     double labelConvergence = std::numeric_limits<double>::quiet_NaN();

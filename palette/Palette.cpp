@@ -87,16 +87,12 @@ GSErrCode PaletteControlCallBack(Int32, API_PaletteMessageID messageID, GS::IntP
             }
             break;
         case APIPalMsg_DisableItems_Begin:
-            if (gPalette != nullptr) {
-                // The edit shows the project's north again, not the drag.
-                if (gPalette->DropDrag())
-                    gPalette->Refresh();
-                gPalette->DisableItems();
-            }
+            if (gPalette != nullptr)
+                gPalette->BeginInput();
             break;
         case APIPalMsg_DisableItems_End:
             if (gPalette != nullptr)
-                gPalette->EnableItems();
+                gPalette->EndInput();
             break;
         case APIPalMsg_OpenPalette:
             ShowPalette();

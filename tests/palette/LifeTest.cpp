@@ -85,6 +85,27 @@ TEST_F(LifeTest, AFloatingPaletteIsPutBackOnTheScreenADockedOneIsNot) {
     EXPECT_EQ(Info().x, -400);
 }
 
+// During Archicad's input nothing is written: a typed north waits for its
+// end, and a refresh meanwhile (a project event) leaves every item disabled.
+TEST_F(LifeTest, NothingIsWrittenDuringAnInput) {
+    Praha();
+    Open();
+    ASSERT_TRUE(dgsim::Type(Win(), kNorthEdit, "45"));
+    EXPECT_EQ(Message(host, APIPalMsg_DisableItems_Begin), NoError);
+    Advance(2s);
+    Idle();
+    host.SendProjectEvent(APINotify_ReceiveChanges);
+    Advance(2s);
+    Idle();
+    EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
+    EXPECT_TRUE(host.HostMessages().empty());
+    for (const auto& item : Info().items) EXPECT_FALSE(item.enabled) << item.id;
+    EXPECT_EQ(Message(host, APIPalMsg_DisableItems_End), NoError);
+    EXPECT_TRUE(ItemOf(kTrueNorth).enabled);
+    Idle();
+    EXPECT_NEAR(host.NorthDeg(), 45.0, 1e-9);
+}
+
 TEST_F(LifeTest, MessagesOneFiveAndSeven) {
     Praha();
     Open();
