@@ -11,11 +11,11 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kLambda0Deg = 24.833333333333332;
 
-// The worked example of EPSG Guidance Note 7-2 for the Krovak projection
-// (method 9819): 50°12′32.442″ N, 16°50′59.179″ E on the Bessel ellipsoid is
-// X = 1 050 538.631 m, Y = 568 990.995 m, which EPSG:5514 gives as easting
-// −Y, northing −X. PROJ's krovak with EPSG:5514's parameters and no datum
-// shift gives −568990.9954, −1050538.6308.
+// The reference point of EPSG Guidance Note 7-2's worked example of the
+// Krovak projection (method 9819): 50°12′32.442″ N, 16°50′59.179″ E on the
+// Bessel ellipsoid, whose southing X and westing Y EPSG:5514 gives as
+// northing −X and easting −Y. PROJ's krovak with EPSG:5514's parameters and
+// no datum shift gives −568990.9954, −1050538.6308 there.
 TEST(KrovakEN, ReferencePointToTheMillimetre) {
     double e = 0.0, n = 0.0;
     vexal::KrovakEN(50.20901166666667, 16.849771944444445, e, n);
