@@ -396,6 +396,22 @@ bool Filter::Finish(Batch& batch) {
 // The rows of a chunk, in order, to the output and the messages.
 bool Filter::Merge(const Batch& batch, std::size_t chunk) {
     const Chunk& work = batch.chunks[chunk];
+    // A chunk of rows that all went through as they are (no refusal, no
+    // note, no whole numbers after a decimal comma) is written from the
+    // worker's own text, not copied row by row.
+    bool plain = headerWritten_ && !work.rows.empty();
+    bool comma = comma_;
+    for (std::size_t k = 0; k < work.rows.size() && plain; ++k) {
+        const RowDone& r = work.rows[k];
+        plain = r.kind == RowDone::Written && r.note == nullptr && !(r.highBytes && !encoding_) &&
+                !(r.markless && comma);
+        comma = r.markless ? comma : r.comma;
+    }
+    if (plain) {
+        good_ += work.rows.size();
+        comma_ = comma;
+        return out_.Write(work.out);
+    }
     std::string& o = out_.buffer();
     for (std::size_t k = 0; k < work.rows.size(); ++k) {
         const RowDone& r = work.rows[k];

@@ -56,13 +56,13 @@ bool LineReader::Next(std::string_view& line) {
     }
 }
 
-bool BlockWriter::Flush() {
+bool BlockWriter::WriteAll(std::string_view text) {
     if (!error_.empty()) {
         return false;
     }
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t put = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < text.size()) {
+        const ssize_t put = write(fd_, text.data() + done, text.size() - done);
         if (put < 0) {
             if (errno == EINTR) {
                 continue;
@@ -72,8 +72,23 @@ bool BlockWriter::Flush() {
         }
         done += static_cast<std::size_t>(put);
     }
+    return true;
+}
+
+bool BlockWriter::Flush() {
+    if (!WriteAll(buffer_)) {
+        return false;
+    }
     buffer_.clear();
     return true;
+}
+
+bool BlockWriter::Write(std::string_view text) {
+    if (buffer_.size() + text.size() < kBlock) {
+        buffer_ += text;
+        return true;
+    }
+    return Flush() && WriteAll(text);
 }
 
 }  // namespace vexal::konv

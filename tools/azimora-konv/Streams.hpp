@@ -39,9 +39,13 @@ class BlockWriter {
     // Writes the buffer out once it holds a block; false once a write failed.
     bool MaybeFlush() { return buffer_.size() < kBlock || Flush(); }
     bool Flush();
+    // The buffer, then `text` straight from where it lies; false once a
+    // write failed.
+    bool Write(std::string_view text);
     const std::string& error() const { return error_; }
 
   private:
+    bool WriteAll(std::string_view text);
     static constexpr std::size_t kBlock = 64 * 1024;
 
     int fd_;
