@@ -188,10 +188,6 @@ signed char Classify(int row, int column) {
     return kMixed;
 }
 
-}  // namespace
-
-namespace {
-
 // The cell's state at a position (filled on first use), kMixed outside the
 // cells.
 signed char CellAt(double lat, double lon) {
