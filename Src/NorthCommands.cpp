@@ -1,5 +1,6 @@
-// The two commands that change the project north, and what they share: the
-// location check, the place read, the report line and carrying a decision out.
+// The commands that change the project north (the toggle, a new cartographic
+// north, and the two from one click), and what they share: the location
+// check, the place read, the line said and carrying a decision out.
 #include "Src/NorthCommands.hpp"
 
 #include <cmath>
