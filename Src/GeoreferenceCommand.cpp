@@ -3,6 +3,7 @@
 // geo-location and judged by reading it back.
 #include "Src/GeoreferenceCommand.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
+#include "geodesy/Datum.hpp"
 #include "geodesy/Krovak.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/Text.hpp"
@@ -41,8 +43,15 @@ GeorefForm FormFor(const API_GeoLocation& geo, const State& st) {
     form.storedEastings = ref.eastings;
     form.storedNorthings = ref.northings;
     form.stored = azm::ReadStored(form.storedName, ref.eastings, ref.northings);
+    form.location = {geo.placeInfo.latitude, geo.placeInfo.longitude};
+    form.offered = azm::GridsOffered(form.location);
+    form.system = form.offered.front();
+    form.writeScale = ref.scale != 1.0 && std::isfinite(ref.scale) && ref.scale > 0.0;
     if (form.stored.kind == azm::StoredKind::Sjtsk) {
+        // A stored grid stays the choice, offered also outside its country.
         form.system = form.stored.system;
+        if (std::find(form.offered.begin(), form.offered.end(), form.system) == form.offered.end())
+            form.offered.insert(form.offered.begin(), form.system);
         form.survey = form.stored.yx;
         form.height = ref.orthogonalHeight;
     } else if (!azm::InCzSk(geo.placeInfo.latitude, geo.placeInfo.longitude)) {
@@ -51,8 +60,8 @@ GeorefForm FormFor(const API_GeoLocation& geo, const State& st) {
         form.height = geo.placeInfo.altitude + geo.surveyPointPosition.z;
     } else {
         form.estimate = true;
-        form.survey = azm::ProposeSurveyYX({geo.placeInfo.latitude, geo.placeInfo.longitude},
-                                           form.surveyX, form.surveyY, form.cartoNorth);
+        form.survey = azm::ProposeSurveyYX(form.location, form.surveyX, form.surveyY,
+                                           form.cartoNorth, form.system);
         form.height = geo.placeInfo.altitude + geo.surveyPointPosition.z;
     }
     return form;
@@ -94,10 +103,17 @@ std::string SuccessLine(const GeorefForm& form, const API_GeoLocation& written) 
                        azm::Decimal(form.height, 3) + azm::Said(" m ") + crs.verticalDatum +
                        azm::Said(", natočení osy x ") + azm::Deg(azm::PlanXAngle(form.cartoNorth)) +
                        azm::Said(" (kartografický sever ") + azm::Deg(form.cartoNorth) + ").";
+    if (written.geoReferenceData.scale != 1.0)
+        line += azm::Said(" Měřítko ") + azm::Decimal(written.geoReferenceData.scale, 8) +
+                azm::Said(" (kombinovaný faktor).");
     if (form.setLocation) {
+        // Within a kilometre or so of a border the steps differ by a metre.
+        const int step = azm::DatumStepAt({written.placeInfo.latitude, written.placeInfo.longitude},
+                                          form.system);
         line += azm::Said(" Poloha projektu: ") + azm::Decimal(written.placeInfo.latitude, 6) +
                 azm::Said("° s. š., ") + azm::Decimal(written.placeInfo.longitude, 6) +
-                azm::Said("° v. d.");
+                azm::Said("° v. d. (převod EPSG:") + std::to_string(step) + " " +
+                vexal::DatumStepName(step) + ").";
     }
     // A south-west grid's name never stays over east-north values.
     if (form.stored.kind == azm::StoredKind::Sjtsk && form.stored.southWest)
@@ -159,10 +175,11 @@ void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
     const azm::GridAxis axis = azm::PlanXAxis(form.cartoNorth);
     ref.xAxisAbscissa = axis.abscissa;
     ref.xAxisOrdinate = axis.ordinate;
-    ref.scale = 1.0;
+    // IfcMapConversion's Scale: plan distances times it are grid distances.
+    ref.scale = form.writeScale ? azm::CombinedScaleAt(form.survey, form.height) : 1.0;
     if (form.setLocation) {
-        const azm::LatLon origin =
-            azm::OriginFromSurvey(form.survey, form.surveyX, form.surveyY, form.cartoNorth);
+        const azm::LatLon origin = azm::OriginFromSurvey(form.survey, form.surveyX, form.surveyY,
+                                                         form.cartoNorth, form.system);
         target.placeInfo.latitude = origin.lat;
         target.placeInfo.longitude = origin.lon;
     }
@@ -237,7 +254,7 @@ Next AskFarFromLocation(GeorefForm& form, const API_GeoLocation& geo) {
         return Next::Write;  // the location follows Y and X anyway
     const double lat = geo.placeInfo.latitude, lon = geo.placeInfo.longitude;
     const azm::GridYX there =
-        azm::ProposeSurveyYX({lat, lon}, form.surveyX, form.surveyY, form.cartoNorth);
+        azm::ProposeSurveyYX({lat, lon}, form.surveyX, form.surveyY, form.cartoNorth, form.system);
     const azm::LocationGap gap = azm::GapToLocation(form.survey, there);
     if (!gap.ask)
         return Next::Write;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geodesy/Datum.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/AzimoraResIDs.hpp"
 #include "kit/Text.hpp"
@@ -47,6 +48,22 @@ std::string SourceText(const GeorefForm& form) {
            "z geodetického zaměření.";
 }
 
+// The grid's names, what it is for, and the datum step a position from
+// latitude and longitude takes to it.
+std::string NamesText(GridSystem system, bool choice, LatLon at) {
+    const CrsNames crs = CrsOf(system);
+    const int step = DatumStepAt(at, system);
+    std::string text = crs.name + " – " + crs.description + "; datum " + crs.geodeticDatum +
+                       ", výšky " + crs.verticalDatum + ", zobrazení " + crs.mapProjection + ".";
+    if (choice)
+        text += system == GridSystem::Jtsk03 ? " Pro projektování." : " Pro katastr.";
+    return text + " Převod ze zeměpisné polohy: EPSG:" + std::to_string(step) + " " +
+           vexal::DatumStepName(step) + ", přesnost " +
+           (step == 8365 ? std::string("1 mm")
+                         : azm::Decimal(vexal::DatumStepAccuracy(step), 0) + " m") +
+           ".";
+}
+
 }  // namespace
 
 GeorefDialog::GeorefDialog(const GeorefForm& initial)
@@ -63,7 +80,9 @@ GeorefDialog::GeorefDialog(const GeorefForm& initial)
       rotationText(GetReference(), kRotation),
       scaleText(GetReference(), kScale),
       locationCheck(GetReference(), kLocationCheck),
-      locationText(GetReference(), kLocation) {
+      locationText(GetReference(), kLocation),
+      scaleCheck(GetReference(), kScaleCheck),
+      shown(initial.system) {
     if (!IsComplete())
         return;
     yEdit.SetValue(form.survey.y);
@@ -84,11 +103,13 @@ GeorefDialog::GeorefDialog(const GeorefForm& initial)
                            azm::Deg(form.cartoNorth) + "): " + azm::Decimal(axis.abscissa, 6) +
                            " / " + azm::Decimal(axis.ordinate, 6)));
     locationCheck.SetState(form.setLocation);
+    scaleCheck.SetState(form.writeScale);
     UpdateDerived();
     okButton.Attach(*this);
     cancelButton.Attach(*this);
     yEdit.Attach(*this);
     xEdit.Attach(*this);
+    heightEdit.Attach(*this);
     systemPopUp.Attach(*this);
 }
 
@@ -96,11 +117,13 @@ bool GeorefDialog::IsComplete() const {
     return IsValid() && okButton.IsValid() && cancelButton.IsValid() && yEdit.IsValid() &&
            xEdit.IsValid() && heightEdit.IsValid() && sourceText.IsValid() &&
            systemPopUp.IsValid() && namesText.IsValid() && rotationText.IsValid() &&
-           scaleText.IsValid() && locationCheck.IsValid() && locationText.IsValid();
+           scaleText.IsValid() && locationCheck.IsValid() && locationText.IsValid() &&
+           scaleCheck.IsValid();
 }
 
 GeorefDialog::~GeorefDialog() {
     systemPopUp.Detach(*this);
+    heightEdit.Detach(*this);
     xEdit.Detach(*this);
     yEdit.Detach(*this);
     cancelButton.Detach(*this);
@@ -115,16 +138,34 @@ GridSystem GeorefDialog::Chosen() const {
 }
 
 void GeorefDialog::UpdateDerived() {
-    const CrsNames crs = CrsOf(Chosen());
-    namesText.SetText(U(crs.name + " – " + crs.description + "; datum " + crs.geodeticDatum +
-                        ", výšky " + crs.verticalDatum + ", zobrazení " + crs.mapProjection + "."));
+    const GridSystem system = Chosen();
+    // An estimate not yet overwritten follows the grid chosen: the two
+    // grids' datum steps differ.
+    if (form.estimate && system != shown) {
+        const GridYX before =
+            ProposeSurveyYX(form.location, form.surveyX, form.surveyY, form.cartoNorth, shown);
+        if (yEdit.GetValue() == before.y && xEdit.GetValue() == before.x) {
+            const GridYX now =
+                ProposeSurveyYX(form.location, form.surveyX, form.surveyY, form.cartoNorth, system);
+            yEdit.SetValue(now.y);
+            xEdit.SetValue(now.x);
+        }
+    }
+    shown = system;
+    namesText.SetText(U(NamesText(system, form.offered.size() > 1, form.location)));
     const azm::GridYX at{yEdit.GetValue(), xEdit.GetValue()};
     const double k = azm::GridScaleAt(at);
-    scaleText.SetText(U("Měřítko 1 (místní měřítko zobrazení Křovák " +
-                        (std::isfinite(k) ? azm::Decimal(k, 6) : std::string("nelze určit")) +
-                        ", jen pro informaci)"));
+    const double combined = azm::CombinedScaleAt(at, heightEdit.GetValue());
+    if (std::isfinite(k) && std::isfinite(combined)) {
+        scaleText.SetText(U("Měřítko 1, nebo kombinovaný faktor " + azm::Decimal(combined, 6) +
+                            " (zobrazení Křovák " + azm::Decimal(k, 6) + " × výška R/(R+h) " +
+                            azm::Decimal(combined / k, 6) +
+                            "): délka v půdorysu krát faktor je délka v síti."));
+    } else {
+        scaleText.SetText(U("Měřítko 1; kombinovaný faktor z těchto Y, X a výšky určit nelze."));
+    }
     const azm::LatLon origin =
-        azm::OriginFromSurvey(at, form.surveyX, form.surveyY, form.cartoNorth);
+        azm::OriginFromSurvey(at, form.surveyX, form.surveyY, form.cartoNorth, system);
     if (std::isfinite(origin.lat) && std::isfinite(origin.lon)) {
         locationText.SetText(U("Počátek projektu: " + azm::Decimal(origin.lat, 6) + "° s. š., " +
                                azm::Decimal(origin.lon, 6) + "° v. d."));
@@ -152,6 +193,7 @@ GeorefForm GeorefDialog::Result() const {
     out.height = heightEdit.GetValue();
     out.system = Chosen();
     out.setLocation = locationCheck.IsChecked();
+    out.writeScale = scaleCheck.IsChecked();
     return out;
 }
 

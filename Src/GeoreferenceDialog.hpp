@@ -30,10 +30,12 @@ struct GeorefForm {
     double storedNorthings = 0.0;
     std::vector<GridSystem> offered{GridSystem::Sjtsk};  // the pop-up's entries, in order
     GridSystem system = GridSystem::Sjtsk;               // the one chosen
+    LatLon location;           // the Project Location, from which an estimate comes
     double cartoNorth = 90.0;  // k, by which the plan lies in the grid (read-only)
     double surveyX = 0.0;      // the survey point in project coordinates (metres)
     double surveyY = 0.0;
     bool setLocation = false;  // also set latitude and longitude from Y and X
+    bool writeScale = false;   // write the combined scale factor instead of 1
 };
 
 class GeorefDialog : public DG::ModalDialog,
@@ -73,6 +75,8 @@ class GeorefDialog : public DG::ModalDialog,
     DG::LeftText scaleText;
     DG::CheckBox locationCheck;
     DG::LeftText locationText;
+    DG::CheckBox scaleCheck;
+    GridSystem shown;  // the grid the values were last derived for
 };
 
 }  // namespace azm::glue

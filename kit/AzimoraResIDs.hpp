@@ -70,6 +70,7 @@ enum Item : short {
     kScale = 15,
     kLocationCheck = 16,
     kLocation = 17,
+    kScaleCheck = 18,
 };
 }  // namespace georef
 

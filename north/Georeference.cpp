@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "geodesy/Borders.hpp"
 #include "geodesy/Datum.hpp"
 #include "geodesy/Krovak.hpp"
 #include "geodesy/NorthAngles.hpp"
@@ -100,27 +101,51 @@ GridAxis PlanXAxis(double cartoNorth) {
     return {std::cos(a), std::sin(a)};
 }
 
-GridYX ProposeSurveyYX(LatLon origin, double surveyX, double surveyY, double cartoNorth) {
+GridYX ProposeSurveyYX(LatLon origin, double surveyX, double surveyY, double cartoNorth,
+                       GridSystem system) {
     double latB = 0.0, lonB = 0.0, e = 0.0, n = 0.0, de = 0.0, dn = 0.0;
-    vexal::Wgs84ToSjtsk(origin.lat, origin.lon, latB, lonB);
+    if (system == GridSystem::Jtsk03)
+        vexal::EtrsToJtsk03(origin.lat, origin.lon, latB, lonB);
+    else
+        (void)vexal::Wgs84ToSjtsk(origin.lat, origin.lon, latB, lonB);
     vexal::KrovakEN(latB, lonB, e, n);
     PlanToGrid(surveyX, surveyY, cartoNorth, de, dn);
     return {-(e + de), -(n + dn)};
 }
 
-LatLon OriginFromSurvey(GridYX survey, double surveyX, double surveyY, double cartoNorth) {
+LatLon OriginFromSurvey(GridYX survey, double surveyX, double surveyY, double cartoNorth,
+                        GridSystem system) {
     double de = 0.0, dn = 0.0, latB = 0.0, lonB = 0.0;
     PlanToGrid(surveyX, surveyY, cartoNorth, de, dn);
     vexal::KrovakInverseEN(-survey.y - de, -survey.x - dn, latB, lonB);
     LatLon out;
-    vexal::SjtskToWgs84(latB, lonB, out.lat, out.lon);
+    if (system == GridSystem::Jtsk03)
+        vexal::Jtsk03ToEtrs(latB, lonB, out.lat, out.lon);
+    else
+        (void)vexal::SjtskToWgs84(latB, lonB, out.lat, out.lon);
     return out;
+}
+
+int DatumStepAt(LatLon at, GridSystem system) {
+    return system == GridSystem::Jtsk03 ? 8365 : vexal::SjtskTransformationCode(at.lat, at.lon);
+}
+
+std::vector<GridSystem> GridsOffered(LatLon location) {
+    if (vexal::CountryAt(location.lat, location.lon) == vexal::Country::Slovakia)
+        return {GridSystem::Jtsk03, GridSystem::Sjtsk};
+    return {GridSystem::Sjtsk};
 }
 
 double GridScaleAt(GridYX at) {
     double latB = 0.0, lonB = 0.0;
     vexal::KrovakInverseEN(-at.y, -at.x, latB, lonB);
     return vexal::KrovakScale(latB, lonB);
+}
+
+double CombinedScaleAt(GridYX at, double height) {
+    double latB = 0.0, lonB = 0.0;
+    vexal::KrovakInverseEN(-at.y, -at.x, latB, lonB);
+    return vexal::CombinedScale(latB, lonB, height);
 }
 
 bool HoldsPosition(double eastings, double northings) {

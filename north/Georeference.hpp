@@ -10,14 +10,16 @@
 // the map conversion's scale is 1, and the Křovák scale factor (within 1e-4
 // of 1 over the country, about a centimetre in 100 m) is only shown.
 //
-// Positions from latitude and longitude go through the published WGS 84 →
-// S-JTSK Helmert step (geodesy/Datum.hpp), good to about 1 m: an estimate for
-// the user to overwrite with the survey's values, never a survey.
+// Positions from latitude and longitude go through the published datum steps
+// (geodesy/Datum.hpp): to S-JTSK by the country's Helmert step, good to
+// about 1 m, to JTSK03 by its definition EPSG:8365: an estimate for the user
+// to overwrite with the survey's values, never a survey.
 //
 // All functions are pure and may run on any thread.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "north/NorthState.hpp"
 
@@ -93,29 +95,61 @@ GridAxis PlanXAxis(double cartoNorth);
  * The survey point's grid position estimated from the project's latitude
  * and longitude.
  *
- * @param[in] origin the WGS 84 position of the project origin (degrees).
+ * @param[in] origin the position of the project origin (degrees): WGS 84
+ *   for S-JTSK, ETRS89 for JTSK03 (the same to a metre; see
+ *   geodesy/Datum.hpp).
  * @param[in] surveyX, surveyY the survey point in project coordinates
  *   (metres), carried from the origin into the grid turned by 90° − k.
  * @param[in] cartoNorth the cartographic north k (degrees).
+ * @param[in] system the grid: S-JTSK through the datum step of the country
+ *   the origin lies in, JTSK03 through EPSG:8365.
  * @return Y and X (metres); within a centimetre of PROJ's EPSG:4326 →
- *   EPSG:5514 for a survey point at the origin, and as good as the Helmert
- *   step (about 1 m) as a survey value. Non-finite input gives non-finite
+ *   EPSG:5514 for a survey point at the origin, and as good as the datum
+ *   step (DatumStepAt) as a survey value. Non-finite input gives non-finite
  *   output.
  **********************************************************************/
-GridYX ProposeSurveyYX(LatLon origin, double surveyX, double surveyY, double cartoNorth);
+GridYX ProposeSurveyYX(LatLon origin, double surveyX, double surveyY, double cartoNorth,
+                       GridSystem system = GridSystem::Sjtsk);
 
 /**
  * The project origin's latitude and longitude from the survey point's grid
  * position: the reverse of ProposeSurveyYX (inverse Křovák, then the
- * inverse Helmert step), returning its input within micrometres.
+ * inverse datum step of the same grid), returning its input within
+ * micrometres but where S-JTSK's step changes at a border
+ * (vexal::SjtskToWgs84).
  **********************************************************************/
-LatLon OriginFromSurvey(GridYX survey, double surveyX, double surveyY, double cartoNorth);
+LatLon OriginFromSurvey(GridYX survey, double surveyX, double surveyY, double cartoNorth,
+                        GridSystem system = GridSystem::Sjtsk);
+
+/**
+ * The datum step (its EPSG code, for vexal::DatumStepName) that takes a
+ * position to the grid: 8365 for JTSK03, else vexal::SjtskTransformationCode.
+ **********************************************************************/
+int DatumStepAt(LatLon at, GridSystem system);
+
+/**
+ * The grids the dialog offers at the project's location, the default
+ * first: S-JTSK [JTSK03] and then S-JTSK in Slovakia (JTSK03 for design,
+ * S-JTSK for the cadastre), S-JTSK alone elsewhere.
+ **********************************************************************/
+std::vector<GridSystem> GridsOffered(LatLon location);
 
 /**
  * The Křovák point scale factor at a grid position (dimensionless);
  * non-finite for non-finite input.
  **********************************************************************/
 double GridScaleAt(GridYX at);
+
+/**
+ * The combined scale factor for a georeference (IfcMapConversion's Scale:
+ * a plan distance times it is the grid distance): the point scale at the
+ * survey point times the height reduction R/(R + h) to the Bessel
+ * ellipsoid (vexal::CombinedScale), about 0.99987 in Praha at 245 m.
+ *
+ * @param[in] at the survey point's Y and X (metres).
+ * @param[in] height its height as written (metres, Bpv).
+ **********************************************************************/
+double CombinedScaleAt(GridYX at, double height);
 
 /**
  * Whether a georeference holds a position: eastings and northings finite and

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dgsim/Control.hpp"
+#include "geodesy/Krovak.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/AzimoraResIDs.hpp"
 #include "north/Georeference.hpp"
@@ -28,8 +29,10 @@ const std::string kWriteFailed =
     "vexal. Azimora: georeferenci se nepodařilo uložit, Umístění projektu zůstalo beze změny.";
 
 // The names the dialog shows for EPSG:5514, from the EPSG registry.
+// In Czechia the datum step is EPSG:5239, good to 1 m (the EPSG dataset).
 const std::string kSjtskNames =
-    "EPSG:5514 – S-JTSK / Krovak East North; datum S-JTSK, výšky Bpv, zobrazení Křovák.";
+    "EPSG:5514 – S-JTSK / Krovak East North; datum S-JTSK, výšky Bpv, zobrazení Křovák. Převod "
+    "ze zeměpisné polohy: EPSG:5239 S-JTSK to WGS 84 (5), přesnost 1 m.";
 
 dgsim::ItemInfo PopUpOf(const dgsim::ModalRecord& m, short id) {
     for (const auto& i : m.items)
@@ -138,7 +141,7 @@ TEST_F(Georeference, EmptyGeoreferenceOpensWithTheEstimateAndTheDefaults) {
     EXPECT_EQ(ItemText(m, kRotation),
               "Natočení osy x od východu sítě 0,00° (kartografický sever 90,00°): 1,000000 / "
               "0,000000");
-    EXPECT_EQ(ItemText(m, kScale).rfind("Měřítko 1 (místní měřítko zobrazení Křovák 0,9999", 0), 0u)
+    EXPECT_EQ(ItemText(m, kScale).rfind("Měřítko 1, nebo kombinovaný faktor 0,9999", 0), 0u)
         << ItemText(m, kScale);
     // Cancelled: nothing written, nothing said.
     EXPECT_EQ(m.result, 2);
@@ -210,7 +213,8 @@ TEST_F(Georeference, LocationFromTheSurveyIsSetOnlyWhenAsked) {
     EXPECT_NEAR(place.latitude, 50.0, 0.2);
     EXPECT_NEAR(place.north, 90.0 * kDegToRad, 1e-15);
     EXPECT_EQ(Said(), (Lines{{kTypedLine + " Poloha projektu: " + azm::Decimal(origin.lat, 6) +
-                                  "° s. š., " + azm::Decimal(origin.lon, 6) + "° v. d.",
+                                  "° s. š., " + azm::Decimal(origin.lon, 6) +
+                                  "° v. d. (převod EPSG:5239 S-JTSK to WGS 84 (5)).",
                               false}}));
 }
 
@@ -588,6 +592,91 @@ TEST_F(Georeference, EPSG5513IsWrittenAsEPSG5514) {
               (Lines{{kTypedLine + " Georeference uložená jako EPSG:5513 je zapsána jako EPSG:5514 "
                                    "(E = −Y, N = −X).",
                       false}}));
+}
+
+// In Slovakia the dialog offers JTSK03 first, for design work, and S-JTSK
+// for the cadastre; it writes the chosen grid's names, and an estimate
+// follows the grid chosen. Bratislava's Old Town.
+TEST_F(Georeference, SlovakiaOffersJtsk03FirstAndWritesTheChosenGrid) {
+    constexpr azm::LatLon kBratislava{48.1436, 17.1097};
+    const struct {
+        short entry;
+        azm::GridSystem system;
+        const char* name;
+        const char* datum;
+    } cases[] = {
+        {1, azm::GridSystem::Jtsk03, "EPSG:8353", "S-JTSK [JTSK03]"},
+        {2, azm::GridSystem::Sjtsk, "EPSG:5514", "S-JTSK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.NewProject(kBratislava.lat, kBratislava.lon, 90.0);
+        dgsim::Reset();
+        host.ClearReports();
+        const short entry = c.entry;
+        dgsim::SetModalAnswerer([entry](const dgsim::ModalRecord& m) {
+            if (m.alert)
+                return std::vector<short>{};
+            EXPECT_TRUE(dgsim::ChoosePopUp(m.window, kSystem, entry).delivered);
+            return std::vector<short>{kOk};
+        });
+        ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
+        dgsim::ModalRecord m;
+        ASSERT_TRUE(Modal(&m));
+        EXPECT_EQ(PopUpOf(m, kSystem).entries,
+                  (std::vector<std::string>{"S-JTSK [JTSK03] (EPSG:8353), pro projektování",
+                                            "S-JTSK (EPSG:5514), pro katastr"}));
+        EXPECT_EQ(PopUpOf(m, kSystem).selected, 1);
+        // EPSG:8365 defines JTSK03 from ETRS89 to 1 mm (the EPSG dataset).
+        EXPECT_EQ(ItemText(m, kSystemNames),
+                  "EPSG:8353 – S-JTSK [JTSK03] / Krovak East North; datum S-JTSK [JTSK03], výšky "
+                  "Bpv, zobrazení Křovák. Pro projektování. Převod ze zeměpisné polohy: EPSG:8365 "
+                  "ETRS89 to S-JTSK [JTSK03] (1), přesnost 1 mm.");
+        EXPECT_EQ(dgsim::Modals().size(), 1u);  // the estimate is asked nothing
+        const API_GeoReferenceData g = host.GeoLocation().geoReferenceData;
+        EXPECT_EQ(g.name.ToUtf8(), c.name);
+        EXPECT_EQ(g.geodeticDatum.ToUtf8(), c.datum);
+        const azm::GridYX want = azm::ProposeSurveyYX(kBratislava, 0.0, 0.0, 90.0, c.system);
+        EXPECT_EQ(g.eastings, -want.y);
+        EXPECT_EQ(g.northings, -want.x);
+    }
+    // The two grids' estimates differ there: the choice matters.
+    const azm::GridYX jtsk03 =
+        azm::ProposeSurveyYX(kBratislava, 0.0, 0.0, 90.0, azm::GridSystem::Jtsk03);
+    const azm::GridYX sjtsk = azm::ProposeSurveyYX(kBratislava, 0.0, 0.0, 90.0);
+    EXPECT_GT(std::hypot(jtsk03.y - sjtsk.y, jtsk03.x - sjtsk.x), 0.01);
+}
+
+// The combined scale factor is written only when asked: the Křovák point
+// scale at the survey point times R/(R + h), R = 6 380 703.61 m, the
+// projection's Gaussian sphere (EPSG Guidance Note 7-2, Krovak step 2).
+TEST_F(Georeference, TheCombinedScaleIsWrittenOnlyWhenAsked) {
+    double latB = 0.0, lonB = 0.0;
+    vexal::KrovakInverseEN(-kSurveyY, -kSurveyX, latB, lonB);
+    const double want = vexal::KrovakScale(latB, lonB) * 6380703.61 / (6380703.61 + kHeightBpv);
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        host.ClearReports();
+        dgsim::Reset();
+        std::vector<short> clicks{kOk};
+        if (asked)
+            clicks.insert(clicks.begin(), kScaleCheck);
+        Answer({{kY, "742780,456"}, {kX, "1043040,987"}, {kHeight, "245,3"}}, clicks);
+        ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
+        const double scale = host.GeoLocation().geoReferenceData.scale;
+        if (!asked) {
+            EXPECT_EQ(scale, 1.0);
+            EXPECT_EQ(Said(), (Lines{{kTypedLine, false}}));
+            continue;
+        }
+        EXPECT_NEAR(scale, want, 1e-12);
+        EXPECT_NEAR(scale, 0.99987, 5e-5);
+        EXPECT_EQ(
+            Said(),
+            (Lines{{kTypedLine + " Měřítko " + azm::Decimal(scale, 8) + " (kombinovaný faktor).",
+                    false}}));
+    }
 }
 
 // Each sample's georeference puts the project origin where its Project

@@ -124,7 +124,8 @@ bool MadeOf(const std::string& line, const std::vector<Text>& texts,
 const std::vector<std::string>& ExampleValues() {
     // Names the project holds: a member's, a grid's (written or stored).
     static const std::vector<std::string> kValues = {
-        "Jana Dvořáková", "EPSG:5514", "EPSG:8353", "EPSG:5513", "ETRS89 / UTM zone 32N", "Bpv"};
+        "Jana Dvořáková",        "EPSG:5514", "EPSG:8353",           "EPSG:5513",
+        "ETRS89 / UTM zone 32N", "Bpv",       "S-JTSK to WGS 84 (5)"};
     return kValues;
 }
 

@@ -85,9 +85,10 @@ void TypeOnShow(const dgsim::ModalRecord& shown) {
 
 const ActionRegistrar aAnswer({
     .name = "georef answer",
-    .params = {OneOf({"ok", "location", "cancel"}), Rest("[Y X HEIGHT] [system=N]")},
+    .params = {OneOf({"ok", "location", "cancel"}), Rest("[Y X HEIGHT] [system=N] [scale]")},
     .help = "Says in advance what the simulated user does in the next georeference dialog: types "
-            "Y, X and the height (metres), chooses entry N (from 1) of the grid pop-up, then OK "
+            "Y, X and the height (metres), chooses entry N (from 1) of the grid pop-up, ticks the "
+            "box that writes the combined scale factor (scale), then OK "
             "(ok), ticks the check box that sets the project's location from Y and X and OK "
             "(location), or Cancel. Answers queue up with the other modal answers, one per "
             "dialog.",
@@ -103,19 +104,27 @@ const ActionRegistrar aAnswer({
                 }
             }
             short choice = 0;
+            bool scale = false;
             for (; at < a.size(); ++at) {
                 const std::string& w = a[at];
+                if (w == "scale") {
+                    scale = true;
+                    continue;
+                }
                 if (w.rfind("system=", 0) != 0 || !IsNumber(w.substr(7)) ||
                     std::atoi(w.c_str() + 7) < 1)
                     return ctx.Fail("georef answer: \"" + w +
-                                    "\" is none of Y X HEIGHT, system=N (from 1)");
+                                    "\" is none of Y X HEIGHT, system=N (from 1), scale");
                 choice = static_cast<short>(std::atoi(w.c_str() + 7));
             }
             Fills().push_back(fill);
             Choices().push_back(choice);
             dgsim::OnModalShown(TypeOnShow);
             static const std::vector<short> kClicks[] = {{kOk}, {kLocationCheck, kOk}, {kCancel}};
-            dgsim::QueueModalAnswer(kClicks[a.Index(0)]);
+            std::vector<short> clicks = kClicks[a.Index(0)];
+            if (scale && a.Index(0) != 2)
+                clicks.insert(clicks.begin(), kScaleCheck);
+            dgsim::QueueModalAnswer(clicks);
             return true;
         },
 });
