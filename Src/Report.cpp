@@ -14,7 +14,10 @@ const std::string kPrefix = azm::Said("vexal. Azimora: ");
 }  // namespace
 
 void Say(const std::string& line, Voice voice) {
-    ACAPI_WriteReport(vexal::U(kPrefix + line), voice == Voice::Alert);
+    // The line is the argument, never the format: a '%' in it (a typed name,
+    // a member's name) would read arguments that are not there.
+    const GS::UniString text = vexal::U(kPrefix + line);
+    ACAPI_WriteReport("%T", voice == Voice::Alert, text.ToPrintf());
 }
 
 void Refuse(const std::string& line, Voice voice) {

@@ -554,18 +554,29 @@ TEST(MenuString, TheCodesNameTheWindowsAndLeaveTheText) {
     }
 }
 
-TEST_F(Api, ReportLinesKeepTheirTextAndAlertFlag) {
+TEST_F(Api, ReportLinesArePrintfFormatsWithTheirArguments) {
     std::vector<std::string> sunk;
     host.OnReport([&](const sim::ReportLine& l) {
         sunk.push_back((l.alert ? "alert " : "report ") + l.text);
     });
+    const GS::UniString name("Řez A-A 100 %");
+    // The expected texts are what C's printf makes of each format (C17
+    // 7.21.6.1); %T is the base library's UniString (ToPrintf).
     ACAPI_WriteReport(GS::UniString("vexal. Azimora: kartografický sever 90,00°."), false);
-    ACAPI_WriteReport(GS::UniString("100% as written"), true);
-    ASSERT_EQ(host.Reports().size(), 2u);
+    ACAPI_WriteReport("%s", true, "100% as written");
+    ACAPI_WriteReport("%T", false, name.ToPrintf());
+    ACAPI_WriteReport("%d|%5.2f|%-3s|%x|%%|%c", false, -42, 3.14159, "ab", 255u, 'Z');
+    ACAPI_WriteReport("%ld %lld %lu", false, -7L, 1LL << 40, 9UL);
+    ACAPI_WriteReport("%*d|%.*f", false, 4, 7, 1, 2.25);
+    ACAPI_WriteReport("100%% and a trailing %", false);
+    ASSERT_EQ(host.Reports().size(), 7u);
     EXPECT_FALSE(host.Reports()[0].alert);
     EXPECT_TRUE(host.Reports()[1].alert);
-    EXPECT_EQ(sunk, (std::vector<std::string>{"report vexal. Azimora: kartografický sever 90,00°.",
-                                              "alert 100% as written"}));
+    EXPECT_EQ(sunk,
+              (std::vector<std::string>{"report vexal. Azimora: kartografický sever 90,00°.",
+                                        "alert 100% as written", "report Řez A-A 100 %",
+                                        "report -42| 3.14|ab |ff|%|Z", "report -7 1099511627776 9",
+                                        "report    7|2.2", "report 100% and a trailing %"}));
     host.OnReport(nullptr);
 }
 

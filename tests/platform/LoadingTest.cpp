@@ -140,6 +140,35 @@ TEST(Runner, RecordBytesGoInAndOutWithTheirEscapes) {
               }));
 }
 
+// The add-on's question to the user comes out where the user met it: right
+// after the command that asked it and before the script's next line, not at a
+// later print alerts.
+TEST(Runner, AnAlertIsPrintedWhereItIsShown) {
+    const std::string script = WriteScript("alert-order.azs",
+                                           "new 50.0875 14.4214 90\n"
+                                           "survey lock on\n"
+                                           "alert answer 2\n"
+                                           "echo before\n"
+                                           "menu 32500\n"
+                                           "echo after\n"
+                                           "print alerts\n");
+    const Output run = RunHost(script, "--addon " AZM_AZIMORA_MODULE);
+    const auto at = [&](const std::string& line) {
+        return std::find(run.lines.begin(), run.lines.end(), line) - run.lines.begin();
+    };
+    const long before = at("before"), after = at("after");
+    ASSERT_LT(after + 1, long(run.lines.size()));
+    ASSERT_LT(before + 1, after);
+    EXPECT_EQ(run.lines[before + 1].rfind("dialog: ", 0), 0u) << run.lines[before + 1];
+    long lastDialog = -1;
+    for (long i = 0; i < long(run.lines.size()); ++i)
+        if (run.lines[i].rfind("dialog: ", 0) == 0)
+            lastDialog = i;
+    EXPECT_LT(lastDialog, after);
+    EXPECT_EQ(run.lines[lastDialog].substr(run.lines[lastDialog].size() - 4), "-> 2");
+    EXPECT_EQ(run.lines[after + 1], "alerts: 1");
+}
+
 TEST(Loading, AMissingModuleIsSaidPlainly) {
     const Output run = Capture(std::string(AZM_HOST_RUNNER) +
                                " --addon /nonexistent/Azimora.so --script /dev/null 2>&1");

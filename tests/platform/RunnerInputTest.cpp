@@ -91,7 +91,7 @@ const BadInput kBadInputs[] = {
      "CALL|all)",
      1, nullptr},
     {"nth without N", "fail ACAPI_WriteReport nth\n", nullptr, "{script}",
-     "error: line 1: fail: N is missing after nth (usage: fail CALL [CODE] [once|nth N])", 1,
+     "error: line 1: fail: N is missing after nth (usage: fail CALL [CODE|throw] [once|nth N])", 1,
      nullptr},
     // Words given together, a keyword, a choice of words: as the action declares them.
     {"a word where only a keyword may follow", "new 50 14 90\nview add a junk\n", nullptr,

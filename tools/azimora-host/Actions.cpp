@@ -394,17 +394,21 @@ const ActionRegistrar aIdle({
 
 const ActionRegistrar aFail({
     .name = "fail",
-    .params = {Text("CALL"), Rest("[CODE] [once|nth N]")},
+    .params = {Text("CALL"), Rest("[CODE|throw] [once|nth N]")},
     .help = "Makes a host call fail with CODE (a number or a name such as APIERR_GENERAL, the "
-            "default): always, on the next call only (once), or on the Nth call from now. "
-            "BMAllocateHandle then yields null, RSGetIndString false, a void call does nothing.",
+            "default), or throw a GS::GeneralException (throw): always, on the next call only "
+            "(once), or on the Nth call from now. BMAllocateHandle then yields null, "
+            "RSGetIndString false, a void call does nothing.",
     .handler =
         [](ActionContext& ctx, const Args& a) {
             if (!KnownCall(a[0]))
                 return ctx.Fail("fail: no switchable call \"" + Escape(a[0]) + "\" (see --help)");
             GSErrCode code = APIERR_GENERAL;
             std::size_t i = 1;
-            if (i < a.size() && a[i] != "once" && a[i] != "nth") {
+            const bool throws = i < a.size() && a[i] == "throw";
+            if (throws) {
+                ++i;
+            } else if (i < a.size() && a[i] != "once" && a[i] != "nth") {
                 auto c = sim::Host::ErrorByName(a[i]);
                 if (!c)
                     return ctx.Fail("fail: CODE \"" + Escape(a[i]) +
@@ -432,7 +436,7 @@ const ActionRegistrar aFail({
             }
             if (i != a.size())
                 return ctx.Fail("fail: unexpected \"" + Escape(a[i]) + "\"");
-            ctx.host.Fail(a[0], code, once, nth);
+            ctx.host.Fail(a[0], code, once, nth, throws);
             return true;
         },
 });

@@ -3,37 +3,40 @@
 // button, as the dialog framework's stand-in has it), and what they showed.
 #include <string>
 
-#include "Alerts.hpp"
 #include "Runner.hpp"
 #include "dgsim/Control.hpp"
 
 namespace runner {
 
-void PrintAlertsSince(ActionContext& ctx, std::size_t before) {
-    const auto& modals = dgsim::Modals();
-    for (std::size_t i = before; i < modals.size(); ++i) {
-        const dgsim::ModalRecord& m = modals[i];
-        if (!m.alert)
-            continue;
-        ctx.Print("dialog: " + m.title);
-        std::size_t start = 0;
-        while (start <= m.text.size()) {
-            std::size_t end = m.text.find('\n', start);
-            if (end == std::string::npos)
-                end = m.text.size();
-            ctx.Print("dialog: " + m.text.substr(start, end - start));
-            start = end + 1;
-        }
-        std::string buttons;
-        for (const std::string& b : m.buttons) buttons += "[" + b + "] ";
-        ctx.Print("dialog: " + buttons + "-> " + std::to_string(m.result));
+namespace {
+
+void PrintAlert(const dgsim::ModalRecord& m) {
+    Out("dialog: " + m.title);
+    std::size_t start = 0;
+    while (start <= m.text.size()) {
+        std::size_t end = m.text.find('\n', start);
+        if (end == std::string::npos)
+            end = m.text.size();
+        Out("dialog: " + m.text.substr(start, end - start));
+        start = end + 1;
     }
+    std::string buttons;
+    for (const std::string& b : m.buttons) buttons += "[" + b + "] ";
+    Out("dialog: " + buttons + "-> " + std::to_string(m.result));
 }
+
+}  // namespace
 
 namespace {
 
-// How many modals the last `print alerts` had seen.
-std::size_t gAlertsPrinted = 0;
+// Every alert is printed as it closes, before whatever the add-on says after it.
+const bool gAlertsPrintedAsShown = [] {
+    dgsim::OnModalClosed([](const dgsim::ModalRecord& m) {
+        if (m.alert)
+            PrintAlert(m);
+    });
+    return true;
+}();
 
 const ActionRegistrar aAlertAnswer({
     .name = "alert answer",
@@ -50,16 +53,19 @@ const ActionRegistrar aAlertAnswer({
 
 const ActionRegistrar pAlerts({
     .name = "print alerts",
-    .help = "dialog: lines for every alert shown since the last print alerts (the palette's help "
-            "prints its own): its heading, its text line by line, then its buttons and the one "
-            "clicked (dialog: [A] [B] -> 2)",
+    .help = "alerts: N, the alerts shown since the last print alerts (each was printed as "
+            "dialog: lines where it came up)",
     .handler =
         [](ActionContext& ctx, const Args&) {
             // A framework reset forgets the modals shown before it.
-            if (gAlertsPrinted > dgsim::Modals().size())
-                gAlertsPrinted = 0;
-            PrintAlertsSince(ctx, gAlertsPrinted);
-            gAlertsPrinted = dgsim::Modals().size();
+            static std::size_t counted = 0;
+            const auto& modals = dgsim::Modals();
+            if (counted > modals.size())
+                counted = 0;
+            int shown = 0;
+            for (std::size_t i = counted; i < modals.size(); ++i) shown += modals[i].alert ? 1 : 0;
+            counted = modals.size();
+            ctx.Print("alerts: " + std::to_string(shown));
             return true;
         },
 });

@@ -99,6 +99,52 @@ const ActionRegistrar aTeamworkNorth({
         },
 });
 
+const ActionRegistrar aTeamworkRecord({
+    .name = "teamwork record",
+    .params = {Text("TEXT|none", "TEXT"), Optional(Text("NAME")),
+               Optional(Integer("VERSION", kInt32Min, kInt32Max))},
+    .help = "Another member sent a record of the add-on (NAME, default vexal_Azimora_Sever; "
+            "data version VERSION, default 1; TEXT with the escapes of record put), or deleted "
+            "it (none): the next teamwork "
+            "receive brings it, through the add-on's merge handler when it installed one. A "
+            "reservation does not bring it.",
+    .needsProject = true,
+    .handler =
+        [](ActionContext& ctx, const Args& a) {
+            const std::string name = a.Given(1) ? a[1] : "vexal_Azimora_Sever";
+            if (a[0] == "none") {
+                ctx.host.SendRecordFromTeammate(name, std::nullopt);
+                return true;
+            }
+            const auto bytes = Unescape(a[0]);
+            if (!bytes)
+                return ctx.Fail("teamwork record: TEXT \"" + Escape(a[0]) +
+                                "\" has a broken escape");
+            sim::StoredRecord record;
+            record.dataVersion = a.Given(2) ? Int32(a.Integer(2)) : 1;
+            record.platformSign = 0x6D6D;
+            record.bytes = *bytes;
+            ctx.host.SendRecordFromTeammate(name, record);
+            return true;
+        },
+});
+
+const ActionRegistrar aTeamworkReceive({
+    .name = "teamwork receive",
+    .help = "The user chooses Teamwork > Receive: the records other members sent arrive (the "
+            "add-on's merge handler is asked for each, if it installed one), and a north left "
+            "on the server too unless this user holds the location; then the event "
+            "ReceiveChanges. The steps of Undo are gone.",
+    .needsProject = true,
+    .handler =
+        [](ActionContext& ctx, const Args&) {
+            std::string error;
+            if (!ctx.host.ReceiveFromTeamwork(&error))
+                return ctx.Refuse("teamwork receive: " + error);
+            return true;
+        },
+});
+
 const ActionRegistrar pTeamwork({
     .name = "print teamwork",
     .help = "teamwork: solo, or teamwork: shared, location held by me|nobody|NAME, right "

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Alerts.hpp"
 #include "Runner.hpp"
 #include "dgsim/Control.hpp"
 #include "kit/AzimoraResIDs.hpp"
@@ -73,12 +72,17 @@ const std::vector<Param> kPixel = {Integer("X", kShortMin, kShortMax),
 // Message 7 answers through a bool; a byte that no bool holds tells whether
 // it was written at all. `param`: the message's parameter if given; for 7 a
 // non-zero one (the default) passes the bool to fill, 0 passes none.
-bool SendMessage(ActionContext& ctx, API_PaletteMessageID id, std::optional<long long> param) {
+// `told`: the referenceID the callback is told, if not the one it registered.
+bool SendMessage(ActionContext& ctx, API_PaletteMessageID id, std::optional<long long> param,
+                 std::optional<Int32> told = std::nullopt) {
     unsigned char answer = 0xAA;
     const bool answerAsked = id == APIPalMsg_IsPaletteVisible && param.value_or(1) != 0;
     const GS::IntPtr value =
         answerAsked ? reinterpret_cast<GS::IntPtr>(&answer) : GS::IntPtr(param.value_or(0));
-    const auto result = ctx.host.SendPaletteMessage(id, value);
+    const std::vector<Int32> refs = ctx.host.PaletteReferenceIDs();
+    const auto result = refs.empty() ? std::nullopt
+                                     : ctx.host.SendPaletteMessageAs(
+                                           refs.front(), told.value_or(refs.front()), id, value);
     if (!result) {
         ctx.Print("palette message " + std::to_string(int(id)) + ": no palette is registered");
         return true;
@@ -150,6 +154,20 @@ const ActionRegistrar aMessage({
         [](ActionContext& ctx, const Args& a) {
             return SendMessage(ctx, API_PaletteMessageID(a.Integer(0)),
                                a.Given(1) ? std::optional<long long>(a.Integer(1)) : std::nullopt);
+        },
+});
+
+const ActionRegistrar aMisdirect({
+    .name = "palette misdirect",
+    .params = {Integer("N", -2147483647LL, 2147483647LL),
+               Integer("REFID", -2147483647LL, 2147483647LL)},
+    .help = "Sends palette message N to the add-on's palette callback as palette message does, "
+            "but tells it the referenceID REFID instead of the one it registered (the callback "
+            "of one palette can be told another's, as DG_Test's palettes check).",
+    .handler =
+        [](ActionContext& ctx, const Args& a) {
+            return SendMessage(ctx, API_PaletteMessageID(a.Integer(0)), std::nullopt,
+                               Int32(a.Integer(1)));
         },
 });
 
@@ -271,9 +289,7 @@ const ActionRegistrar aHelp({
             dgsim::WindowId id = 0;
             if (!ThePalette(ctx, &id))
                 return true;
-            const std::size_t before = dgsim::Modals().size();
             Tell(ctx, "the click", dgsim::ClickButton(id, item::kHelp));
-            PrintAlertsSince(ctx, before);
             return true;
         },
 });

@@ -39,6 +39,9 @@ const char* kUsage =
     "                  $AZIMORA_HOST_PREFS, else azimora-host/preferences.json in\n"
     "                  $XDG_CONFIG_HOME or ~/.config)\n"
     "  --no-load       do not load the add-on at start\n"
+    "  --command-scope on|off\n"
+    "                  whether database writes outside a command are refused\n"
+    "                  (default off; the action 'command scope' switches it too)\n"
     "  --help          this text and every action\n"
     "\n"
     "Output lines: 'report: TEXT' and 'alert: TEXT' for the add-on's report-window\n"
@@ -148,6 +151,7 @@ bool RunLine(runner::ActionContext& ctx, const std::string& text) {
 int main(int argc, char** argv) {
     std::string addon = AZM_DEFAULT_ADDON, project, script, prefs = DefaultPrefs();
     bool noLoad = false;
+    bool commandScope = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char* what) -> std::string {
@@ -177,6 +181,13 @@ int main(int argc, char** argv) {
             prefs = value("a file");
         } else if (a == "--no-load") {
             noLoad = true;
+        } else if (a == "--command-scope") {
+            const auto on = runner::ParseOnOff(value("on or off"));
+            if (!on) {
+                std::fprintf(stderr, "azimora-host: --command-scope takes on or off\n");
+                return 2;
+            }
+            commandScope = *on;
         } else if (!a.empty() && a[0] != '-' && script.empty()) {
             script = a;
         } else if (!a.empty() && a[0] != '-') {
@@ -198,6 +209,7 @@ int main(int argc, char** argv) {
     });
     host.OnHostMessage([](const std::string& text) { runner::Out("host: " + text); });
     host.SetPreferencesFile(prefs);
+    host.RequireCommandScope(commandScope);
     runner::Runner().addonPath = addon;
 
     const bool interactive = script.empty() && isatty(0);

@@ -16,6 +16,7 @@ std::deque<std::vector<short>> gAnswers;
 dgsim::ModalAnswerer gAnswerer;
 std::vector<dgsim::ModalRecord> gModals;
 std::function<void(const dgsim::ModalRecord&)> gModalSink;
+std::function<void(const dgsim::ModalRecord&)> gModalClosedSink;
 short gScreenWidth = 1440;
 short gScreenHeight = 900;
 constexpr short kMenuBar = 25;  // the screen's top strip no window may hide under
@@ -50,8 +51,11 @@ std::size_t RecordModal(const dgsim::ModalRecord& record) {
 }
 
 void SetModalResult(std::size_t index, int result) {
-    if (index < gModals.size())
-        gModals[index].result = result;
+    if (index >= gModals.size())
+        return;
+    gModals[index].result = result;
+    if (gModalClosedSink)
+        gModalClosedSink(gModals[index]);
 }
 
 dgsim::ItemInfo Info(const Window& window, const ItemState& st) {
@@ -491,6 +495,10 @@ std::optional<ModalRecord> LastModal() {
     if (gModals.empty())
         return std::nullopt;
     return gModals.back();
+}
+
+void OnModalClosed(std::function<void(const ModalRecord&)> sink) {
+    gModalClosedSink = std::move(sink);
 }
 
 void OnModalShown(std::function<void(const ModalRecord&)> sink) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 
 #include "standin/GSRoot.hpp"
 
@@ -20,7 +21,9 @@ enum APIErrCodes : Int32 {
     APIERR_BADPARS = APIErrorStart + 104,                   // bad parameters
     APIERR_NOPLAN = APIErrorStart + 203,                    // no project open
     APIERR_NOTEDITABLE = APIErrorStart + 207,               // may not be changed now
+    APIERR_UNDOEMPTY = APIErrorStart + 226,                 // the action is not undoable
     APIERR_NOTEAMWORKPROJECT = APIErrorStart + 211,         // not a Teamwork project
+    APIERR_NOTMINE = APIErrorStart + 306,                   // another add-on's command is open
     APIERR_NOACCESSRIGHT = APIErrorStart + 307,             // not reserved in Teamwork
     APIERR_MODULNOTINSTALLED = APIErrorStart + 401,         // no add-on with that module id
     APIERR_MODULCMDNOTSUPPORTED = APIErrorStart + 403,      // command not served
@@ -28,6 +31,8 @@ enum APIErrCodes : Int32 {
     APIERR_NOMODULEDATA = APIErrorStart + 405,              // no add-on data record of that name
     APIERR_REFUSEDCMD = APIErrorStart + 904,                // refused in this situation
     APIERR_SERVICEFAILED = APIErrorStart + 907,             // the server or the operation failed
+    APIERR_COMMANDFAILED = APIErrorStart + 908,             // the command threw an exception
+    APIERR_NEEDSUNDOSCOPE = APIErrorStart + 909,            // a write outside an undoable command
 };
 
 // ---------------------------------------------------------------------- GUIDs
@@ -298,6 +303,26 @@ struct API_ModulData {
     Int32 filler_2[11];
 };
 
+// Why the host asks the add-on to merge two versions of one record.
+typedef enum {
+    APIMDSetMerge_TW = 11,  // Teamwork: Send Changes, Receive Changes
+    APIMDSetMerge_HLM = 12,
+    APIMDSetMerge_Merge = 13
+} API_MDSetCmd;
+
+// Fills destInfo (dataHdl allocated with BMAllocateHandle) with the merge of
+// the project's record (originalInfo) and the incoming one (toMergeInfo).
+using APIModulDataMergeHandlerProc = GSErrCode(API_MDSetCmd mode, const GS::UniString& modulName,
+                                               const API_ModulData* originalInfo,
+                                               const API_ModulData* toMergeInfo,
+                                               API_ModulData* destInfo);
+
+// From RegisterInterface: the add-on merges its records; the handler itself
+// is installed from Initialize (nullptr removes it).
+GSErrCode ACAPI_AddOnIntegration_RegisterModulDataHandler(void);
+GSErrCode ACAPI_AddOnIntegration_InstallModulDataMergeHandler(
+    APIModulDataMergeHandlerProc* mergeHandlerProc);
+
 // A record that is not there: APIERR_NOMODULEDATA.
 GSErrCode ACAPI_ModulData_Get(API_ModulData* info, const GS::UniString& modulName = "");
 GSErrCode ACAPI_ModulData_Store(const API_ModulData* info, const GS::UniString& modulName = "");
@@ -459,7 +484,19 @@ GSErrCode ACAPI_View_Change3DProjectionSets(API_3DProjectionInfo* projectionInfo
 
 // ------------------------------------------------------------- report window
 // Writes a line to the report window; withDial also brings it up in an alert.
+// `format` is a printf format read with the arguments that follow it (`%T`
+// takes a UniString's ToPrintf()).
 void ACAPI_WriteReport(const GS::UniString& format, bool withDial, ...);
+
+// ------------------------------------------------------------------- commands
+// The database writes run inside one of these. An undoable command is one
+// step of Edit > Undo, named by undoString; ACAPI_CallCommand runs the
+// non-undoable modifiers (its name appears nowhere). A command that throws
+// returns APIERR_COMMANDFAILED.
+GSErrCode ACAPI_CallUndoableCommand(const GS::UniString& undoString,
+                                    const std::function<GSErrCode()>& command);
+GSErrCode ACAPI_CallCommand(const GS::UniString& commandName,
+                            const std::function<GSErrCode()>& command);
 
 // ------------------------------------------------------- add-on communication
 struct API_ModulID {

@@ -117,6 +117,10 @@ class UniString {
     bool operator==(const UniString& other) const { return units == other.units; }
     bool operator!=(const UniString& other) const { return units != other.units; }
 
+    // What a `%T` of a printf-style format takes (the kit's examples pass it
+    // to ACAPI_WriteReport and UniString::Printf): the string itself.
+    const void* ToPrintf() const { return this; }
+
     // UTF-8 text of the characters [from, from + range).
     CStr ToCStr(UIndex from = 0, USize range = MaxUSize, GSCharCode charCode = CC_UTF8) const {
         (void)charCode;
@@ -275,6 +279,25 @@ inline ULong CalculateHashValue(const Guid& guid) {
     std::memcpy(w, guid.bytes, 16);
     return UInt32(w[0] + w[1] + w[2] + w[3]);
 }
+
+// The base library's exceptions (GSException.hpp): they do not derive from
+// std::exception, so only a catch (...) or a catch of GSException stops them.
+class GSException {
+  public:
+    explicit GSException(const char* message = nullptr) : text(message ? message : "") {}
+    virtual ~GSException() = default;
+    virtual const char* GetName() const { return "GSException"; }
+    GS::UniString GetMessage() const { return GS::UniString(text.c_str()); }
+
+  private:
+    std::string text;
+};
+
+class GeneralException : virtual public GSException {
+  public:
+    explicit GeneralException(const char* message = nullptr) : GSException(message) {}
+    const char* GetName() const override { return "GeneralException"; }
+};
 
 }  // namespace GS
 

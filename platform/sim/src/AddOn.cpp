@@ -151,21 +151,26 @@ Host::StartResult Host::Start(
     impl->started = true;
     API_EnvirParams envir{};
     envir.serverInfo = {27, 0, 3001};
-    r.type = impl->entries.checkEnvironment(&envir);
+    r.type = impl->CallAddOn(
+        "CheckEnvironment", [&] { return impl->entries.checkEnvironment(&envir); },
+        APIAddon_Unknown);
     impl->addOnName = envir.addOnInfo.name.ToUtf8();
     impl->addOnDescription = envir.addOnInfo.description.ToUtf8();
     told("CheckEnvironment", r.type);
     if (r.type != APIAddon_Normal && r.type != APIAddon_Preload)
         return r;
     if (impl->entries.registerInterface != nullptr)
-        r.registerResult = impl->entries.registerInterface();
+        r.registerResult = impl->CallAddOn(
+            "RegisterInterface", [&] { return impl->entries.registerInterface(); },
+            GSErrCode(APIERR_GENERAL));
     told("RegisterInterface", r.registerResult);
     if (r.registerResult != NoError)
         return r;
     if (impl->entries.initialize != nullptr) {
         impl->initializeCalled = true;
         r.initializeCalled = true;
-        r.initializeResult = impl->entries.initialize();
+        r.initializeResult = impl->CallAddOn(
+            "Initialize", [&] { return impl->entries.initialize(); }, GSErrCode(APIERR_GENERAL));
         told("Initialize", r.initializeResult);
     }
     return r;
@@ -176,7 +181,8 @@ GSErrCode Host::Stop(const std::function<void(GSErrCode)>& afterFreeData) {
         return NoError;
     GSErrCode result = NoError;
     if (impl->started && impl->entries.freeData != nullptr) {
-        result = impl->entries.freeData();
+        result = impl->CallAddOn(
+            "FreeData", [&] { return impl->entries.freeData(); }, GSErrCode(APIERR_GENERAL));
         if (afterFreeData)
             afterFreeData(result);
     }
@@ -234,6 +240,8 @@ void Host::Impl::ForgetAddOnRegistrations() {
     palettes.clear();
     services.clear();
     commandHandlers.clear();
+    modulDataHandlerRegistered = false;
+    mergeHandler = nullptr;
     std::lock_guard<std::mutex> lock(queueMutex);
     queue.clear();
 }

@@ -1,6 +1,7 @@
 // The host's API as the add-on calls it: every ACAPI_ function, the memory
 // handles and the resource-string call, on the simulated host's state.
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,11 @@ Host::Impl& H() {
 #define AZM_ENTER(name)                  \
     if (auto failed__ = H().Enter(name)) \
         return *failed__;
+
+// Returns from a writing call that its command scope does not admit.
+#define AZM_WRITE(name, kind)                                         \
+    if (auto refused__ = H().MayWrite(name, Host::Impl::Write::kind)) \
+        return *refused__;
 
 using sim::HandleBlock;
 
@@ -282,6 +288,7 @@ GSErrCode ACAPI_ModulData_Store(const API_ModulData* info, const GS::UniString& 
         return APIERR_BADPARS;
     if (!H().project)
         return APIERR_NOPLAN;
+    AZM_WRITE("ACAPI_ModulData_Store", NotUndoable);
     sim::StoredRecord rec;
     rec.dataVersion = info->dataVersion;
     rec.platformSign = info->platformSign;
@@ -300,6 +307,7 @@ GSErrCode ACAPI_ModulData_Delete(const GS::UniString& modulName) {
     AZM_ENTER("ACAPI_ModulData_Delete");
     if (!H().project)
         return APIERR_NOPLAN;
+    AZM_WRITE("ACAPI_ModulData_Delete", NotUndoable);
     auto& records = H().project->records;
     const auto it = records.find(modulName.ToUtf8());
     if (it == records.end())
@@ -323,6 +331,7 @@ GSErrCode ACAPI_GeoLocation_ChangePlaceSets(API_PlaceInfo* placeInfo) {
     Host::Impl& s = H();
     if (!s.project)
         return APIERR_NOPLAN;
+    AZM_WRITE("ACAPI_GeoLocation_ChangePlaceSets", Place);
     if (!s.project->LocationWritable())
         return APIERR_NOACCESSRIGHT;
     // The lock keeps the north (IsSurveyPointLocked's header); the code is
@@ -388,6 +397,7 @@ GSErrCode ACAPI_GeoLocation_SetGeoLocation(API_GeoLocation* geoLocation) {
     Host::Impl& s = H();
     if (!s.project)
         return APIERR_NOPLAN;
+    AZM_WRITE("ACAPI_GeoLocation_SetGeoLocation", NotUndoable);
     // SetGeoLocation's header: not editable in Teamwork unless reserved.
     if (!s.project->LocationWritable())
         return APIERR_NOTEDITABLE;
@@ -445,6 +455,9 @@ GSErrCode ACAPI_SurveyPoint_SetSurveyPointLocked(bool* lockedState) {
     Host::Impl& s = H();
     if (!s.project)
         return APIERR_NOPLAN;
+    // Environment_Control sets the lock in the same command as the
+    // geo-location; the host counts it as part of it.
+    AZM_WRITE("ACAPI_SurveyPoint_SetSurveyPointLocked", NotUndoable);
     // The lock belongs to the Project Location: in Teamwork it changes only
     // where the location may be written.
     if (!s.project->LocationWritable())
@@ -598,6 +611,7 @@ GSErrCode ACAPI_View_Change3DProjectionSets(API_3DProjectionInfo* projectionInfo
     Host::Impl& s = H();
     if (!s.project)
         return APIERR_NOPLAN;
+    AZM_WRITE("ACAPI_View_Change3DProjectionSets", Projection);
     const API_3DProjectionInfo before = s.project->projection;
     s.project->projection = *projectionInfo;
     if (s.Has(sim::Quirk::IgnoreSunWrite))
@@ -613,9 +627,13 @@ GSErrCode ACAPI_View_Change3DProjectionSets(API_3DProjectionInfo* projectionInfo
 void ACAPI_WriteReport(const GS::UniString& format, bool withDial, ...) {
     if (H().Enter("ACAPI_WriteReport"))
         return;  // a failing report window loses the line
-    // The text is taken as it stands: the stand-in never reads the variadic
-    // arguments, so a caller's stray '%' cannot make it read what is not there.
-    sim::ReportLine line{format.ToUtf8(), withDial};
+    // The header: `format` is a format string that the arguments after
+    // withDial supply; a stray '%' in it reads an argument never passed, as
+    // it would in Archicad.
+    std::va_list args;
+    va_start(args, withDial);
+    sim::ReportLine line{sim::FormatPrintf(format.ToUtf8(), args), withDial};
+    va_end(args);
     H().reports.push_back(line);
     if (H().reportSink)
         H().reportSink(line);
@@ -638,6 +656,19 @@ GSErrCode ACAPI_AddOnIntegration_InstallModulCommandHandler(GSType cmdID, Int32 
     if (H().services.count({cmdID, cmdVersion}) == 0)
         return APIERR_MODULCMDNOTSUPPORTED;
     H().commandHandlers[{cmdID, cmdVersion}] = handlerProc;
+    return NoError;
+}
+
+GSErrCode ACAPI_AddOnIntegration_RegisterModulDataHandler(void) {
+    AZM_ENTER("ACAPI_AddOnIntegration_RegisterModulDataHandler");
+    H().modulDataHandlerRegistered = true;
+    return NoError;
+}
+
+GSErrCode ACAPI_AddOnIntegration_InstallModulDataMergeHandler(
+    APIModulDataMergeHandlerProc* mergeHandlerProc) {
+    AZM_ENTER("ACAPI_AddOnIntegration_InstallModulDataMergeHandler");
+    H().mergeHandler = mergeHandlerProc;
     return NoError;
 }
 

@@ -19,7 +19,10 @@ GSErrCode Host::PostModuleCommand(GSType cmdID, Int32 version) {
     if (it == impl->commandHandlers.end() || it->second == nullptr)
         return APIERR_MODULCMDNOTSUPPORTED;
     const SilentCommand mode(true);
-    return it->second(nullptr, nullptr, true);
+    APIModulCommandProc* handler = it->second;
+    return impl->CallAddOn(
+        "module command handler", [&] { return handler(nullptr, nullptr, true); },
+        GSErrCode(APIERR_GENERAL));
 }
 
 void Host::Idle(double seconds) {
@@ -29,7 +32,14 @@ void Host::Idle(double seconds) {
     for (;;) {
         impl->DeliverQueued();
         const auto hooks = impl->idleHooks;  // a hook may add another
-        for (const auto& hook : hooks) hook();
+        for (const auto& hook : hooks)
+            (void)impl->CallAddOn(
+                "idle event handler",
+                [&] {
+                    hook();
+                    return true;
+                },
+                false);
         if (std::chrono::steady_clock::now() >= end)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -79,12 +89,22 @@ void Host::Impl::DeliverQueued() {
                 result = APIERR_MODULCMDNOTSUPPORTED;
             } else {
                 const SilentCommand mode(call.silent);
-                result = it->second(call.params, nullptr, call.silent);
+                APIModulCommandProc* handler = it->second;
+                result = CallAddOn(
+                    "module command handler",
+                    [&] { return handler(call.params, nullptr, call.silent); },
+                    GSErrCode(APIERR_GENERAL));
             }
         }
         if (call.callBack != nullptr) {
             GSHandle params = call.params;
-            call.callBack(&params, nullptr, result);
+            (void)CallAddOn(
+                "command callback",
+                [&] {
+                    call.callBack(&params, nullptr, result);
+                    return true;
+                },
+                false);
         }
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdarg>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -36,6 +37,20 @@ constexpr short kOtherMember = 2;
 const std::map<short, std::string>& TeamMembers();
 short MemberByName(const std::string& name);  // 0 when the team has no such member
 
+// One step of Edit > Undo: an undoable command the add-on ran, or the user's
+// own change of the place settings. The place settings and the 3D projection
+// settings are undoable here (their headers are silent; the host takes the
+// form that asks the most of the add-on: Undo takes back a north while the
+// geo-location's survey point and the add-on's records, which their headers
+// call non-undoable, stay as they are).
+struct UndoStep {
+    std::string name;
+    bool place = false;       // the place settings were written in it
+    bool projection = false;  // the 3D projection settings were written in it
+    API_PlaceInfo placeBefore{}, placeAfter{};
+    API_3DProjectionInfo projectionBefore{}, projectionAfter{};
+};
+
 // One open project.
 struct Project {
     std::string name;
@@ -53,6 +68,10 @@ struct Project {
     // The survey point's lock (ACAPI_SurveyPoint_IsSurveyPointLocked): kept
     // with the project.
     bool surveyLocked = false;
+    std::vector<UndoStep> undoSteps, redoSteps;  // the last step at the back
+    // Records another member sent (nullopt: deleted), which the next
+    // Teamwork receive brings.
+    std::map<std::string, std::optional<StoredRecord>> serverRecords;
     bool ReservedByOther() const {
         return teamwork.shared && teamwork.holder != 0 && teamwork.holder != kThisMember;
     }
@@ -77,6 +96,10 @@ bool SameWindow(const API_WindowInfo& a, const API_WindowInfo& b);
 
 // The sun at the place's own date and time, in the plan's terms (SunOnPlan).
 bool SunOverPlace(const API_PlaceInfo& place, double* planAzimuthRad, double* altitudeRad);
+
+// What printf makes of `format` and `args` (Format.cpp), with the base
+// library's `%T`, which takes a GS::UniString's ToPrintf().
+std::string FormatPrintf(const std::string& format, std::va_list args);
 
 // Bytes as lower-case hex, two digits a byte: how the project and the
 // preferences files keep bytes that are not text.
@@ -133,6 +156,8 @@ struct Host::Impl {
     };
     std::vector<Palette> palettes;
     std::set<std::pair<GSType, Int32>> services;
+    bool modulDataHandlerRegistered = false;  // RegisterModulDataHandler
+    APIModulDataMergeHandlerProc* mergeHandler = nullptr;
     std::map<std::pair<GSType, Int32>, APIModulCommandProc*> commandHandlers;
 
     // ---- event loop (the queue is filled from any thread)
@@ -162,7 +187,8 @@ struct Host::Impl {
     // ---- switches and the call log (any thread)
     struct FailRule {
         GSErrCode code = APIERR_GENERAL;
-        int remaining = 0;  // 0: every call fails; n: the nth call from now fails, once
+        bool throws = false;  // the call throws a GS::GeneralException instead
+        int remaining = 0;    // 0: every call fails; n: the nth call from now fails, once
     };
     mutable std::mutex switchMutex;
     std::map<std::string, FailRule> fails;
@@ -170,9 +196,36 @@ struct Host::Impl {
     std::atomic<std::uint32_t> quirks{0};
     std::set<std::thread::id> offThreadWarned;
 
+    // ---- command scope, Undo and input
+    enum class Scope { None, Undoable, NotUndoable };
+    Scope scope = Scope::None;
+    bool scopeRequired = false;  // writes outside a command are refused
+    std::optional<UndoStep> openStep;
+    bool openStepWrote = false;
+    bool inInput = false;  // between DisableItems_Begin and _End
+
     // ---- handles handed out by BMAllocateHandle or the host
     mutable std::mutex handleMutex;
     std::set<GSHandle> liveHandles;
+
+    // Whether a database write may go ahead (Commands.cpp): nullopt, or the
+    // code that refuses it. Place and Projection need an undoable command.
+    enum class Write { NotUndoable, Place, Projection };
+    std::optional<GSErrCode> MayWrite(const char* call, Write kind);
+    // The user's own change of the place settings, as one step of Undo.
+    void UserChangedPlace(const API_PlaceInfo& before, const std::string& name);
+    // Calls into the add-on: an exception that leaves it is caught and told
+    // (Archicad would not survive it); the result is then `failed`.
+    template <class F>
+    auto CallAddOn(const char* what, F&& f, decltype(f()) failed) -> decltype(f()) {
+        try {
+            return f();
+        } catch (...) {
+            AddOnThrew(what);
+            return failed;
+        }
+    }
+    void AddOnThrew(const char* what);  // Report.cpp
 
     // Logs a call and tells whether a switch makes it fail (and with what).
     std::optional<GSErrCode> Enter(const char* call, bool anyThread = false);  // Switches.cpp

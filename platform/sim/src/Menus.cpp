@@ -33,7 +33,9 @@ bool Host::ChooseMenu(short menuResID, short itemIndex) {
     API_MenuParams params{};
     params.menuItemRef.menuResID = menuResID;
     params.menuItemRef.itemIndex = itemIndex;
-    (void)m->handler(&params);
+    APIMenuCommandProc* handler = m->handler;
+    (void)impl->CallAddOn(
+        "menu command handler", [&] { return handler(&params); }, GSErrCode(APIERR_GENERAL));
     return true;
 }
 

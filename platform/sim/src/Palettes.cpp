@@ -20,10 +20,26 @@ std::optional<GSErrCode> Host::SendPaletteMessage(API_PaletteMessageID id, GS::I
 
 std::optional<GSErrCode> Host::SendPaletteMessage(Int32 referenceID, API_PaletteMessageID id,
                                                   GS::IntPtr param) {
+    return SendPaletteMessageAs(referenceID, referenceID, id, param);
+}
+
+std::optional<GSErrCode> Host::SendPaletteMessageAs(Int32 referenceID, Int32 toldReferenceID,
+                                                    API_PaletteMessageID id, GS::IntPtr param) {
+    APIPaletteControlCallBackProc* callBack = nullptr;
     for (const Impl::Palette& p : impl->palettes)
         if (p.referenceID == referenceID && p.callBack != nullptr)
-            return p.callBack(referenceID, id, param);
-    return std::nullopt;
+            callBack = p.callBack;
+    if (callBack == nullptr)
+        return std::nullopt;
+    // The host's own input runs between these two (APIdefs_Callback.h: no
+    // modifications to the database during it).
+    if (id == APIPalMsg_DisableItems_Begin)
+        impl->inInput = true;
+    else if (id == APIPalMsg_DisableItems_End)
+        impl->inInput = false;
+    return impl->CallAddOn(
+        "palette control callback", [&] { return callBack(toldReferenceID, id, param); },
+        GSErrCode(APIERR_GENERAL));
 }
 
 std::vector<Int32> Host::PaletteReferenceIDs() const {

@@ -8,6 +8,8 @@ namespace sim {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+// The Undo menu's name for the user's change in the Location dialog.
+const char* const kLocationStep = "Umístění projektu";
 
 }  // namespace
 
@@ -81,21 +83,26 @@ bool Host::ReceiveChanges(const std::string& file, std::string* error) {
 
 // ---- location
 
+// The user's own edits in the Location dialog: each is a step of Undo, as the
+// place settings are undoable here.
 void Host::SetLocation(double latitude, double longitude) {
     if (!impl->project)
         return;
+    const API_PlaceInfo before = impl->project->place;
     impl->project->place.latitude = latitude;
     impl->project->place.longitude = longitude;
     impl->RefreshPlaceSun();
     impl->RefreshSun3D();
+    impl->UserChangedPlace(before, kLocationStep);
 }
 
 void Host::SetNorthDeg(double northDeg) {
     if (!impl->project)
         return;
-    const double old = impl->project->place.north;
+    const API_PlaceInfo before = impl->project->place;
     impl->project->place.north = northDeg * kDegToRad;
-    impl->NorthChanged(old);
+    impl->NorthChanged(before.north);
+    impl->UserChangedPlace(before, kLocationStep);
 }
 
 void Host::SetReserved(bool reservedByOther) {

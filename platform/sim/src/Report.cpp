@@ -21,6 +21,13 @@ const std::vector<std::string>& Host::HostMessages() const {
     return impl->hostMessages;
 }
 
+void Host::Impl::AddOnThrew(const char* what) {
+    // In Archicad an exception that leaves an add-on's function ends the run;
+    // the host goes on, so that a test can see where it came from.
+    HostSays(std::string("an exception left the add-on's ") + what +
+             " (Archicad would not survive it)");
+}
+
 void Host::Impl::HostSays(const std::string& text) {
     hostMessages.push_back(text);
     if (hostSink)

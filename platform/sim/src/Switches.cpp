@@ -39,6 +39,10 @@ const char* const kSwitchable[] = {
     "ACAPI_WriteReport",
     "ACAPI_AddOnAddOnCommunication_RegisterSupportedService",
     "ACAPI_AddOnIntegration_InstallModulCommandHandler",
+    "ACAPI_AddOnIntegration_RegisterModulDataHandler",
+    "ACAPI_AddOnIntegration_InstallModulDataMergeHandler",
+    "ACAPI_CallUndoableCommand",
+    "ACAPI_CallCommand",
     "ACAPI_AddOnAddOnCommunication_CallFromEventLoop",
     "ACAPI_GetPreferences",
     "ACAPI_SetPreferences",
@@ -64,6 +68,10 @@ const ErrorInfo kErrors[] = {
     {APIERR_SERVICEFAILED, "APIERR_SERVICEFAILED"},
     {APIERR_NOMODULEDATA, "APIERR_NOMODULEDATA"},
     {APIERR_REFUSEDCMD, "APIERR_REFUSEDCMD"},
+    {APIERR_NEEDSUNDOSCOPE, "APIERR_NEEDSUNDOSCOPE"},
+    {APIERR_COMMANDFAILED, "APIERR_COMMANDFAILED"},
+    {APIERR_NOTMINE, "APIERR_NOTMINE"},
+    {APIERR_UNDOEMPTY, "APIERR_UNDOEMPTY"},
     {APIERR_MODULNOTINSTALLED, "APIERR_MODULNOTINSTALLED"},
     {APIERR_MODULCMDNOTSUPPORTED, "APIERR_MODULCMDNOTSUPPORTED"},
     {APIERR_MODULCMDVERSNOTSUPPORTED, "APIERR_MODULCMDVERSNOTSUPPORTED"},
@@ -73,10 +81,11 @@ const ErrorInfo kErrors[] = {
 
 // ---- switches
 
-void Host::Fail(const std::string& call, GSErrCode code, bool once, int nth) {
+void Host::Fail(const std::string& call, GSErrCode code, bool once, int nth, bool throws) {
     std::lock_guard<std::mutex> lock(impl->switchMutex);
     Impl::FailRule rule;
     rule.code = code;
+    rule.throws = throws;
     rule.remaining = nth > 0 ? nth : once ? 1 : 0;
     impl->fails[call] = rule;
 }
@@ -123,22 +132,32 @@ std::optional<GSErrCode> Host::ErrorByName(const std::string& text) {
 }
 
 std::optional<GSErrCode> Host::Impl::Enter(const char* call, bool anyThread) {
-    std::lock_guard<std::mutex> lock(switchMutex);
-    ++calls[call];
-    if (!anyThread && std::this_thread::get_id() != mainThread &&
-        offThreadWarned.insert(std::this_thread::get_id()).second)
-        std::fprintf(stderr, "host: %s called from a thread other than the main thread\n", call);
-    auto it = fails.find(call);
-    if (it == fails.end())
+    std::optional<FailRule> fired;
+    {
+        std::lock_guard<std::mutex> lock(switchMutex);
+        ++calls[call];
+        if (!anyThread && std::this_thread::get_id() != mainThread &&
+            offThreadWarned.insert(std::this_thread::get_id()).second)
+            std::fprintf(stderr, "host: %s called from a thread other than the main thread\n",
+                         call);
+        auto it = fails.find(call);
+        if (it == fails.end())
+            return std::nullopt;
+        FailRule& rule = it->second;
+        if (rule.remaining == 0) {
+            fired = rule;
+        } else if (--rule.remaining == 0) {
+            fired = rule;
+            fails.erase(it);
+        }
+    }
+    if (!fired)
         return std::nullopt;
-    FailRule& rule = it->second;
-    if (rule.remaining == 0)
-        return rule.code;
-    if (--rule.remaining > 0)
-        return std::nullopt;
-    const GSErrCode code = rule.code;
-    fails.erase(it);
-    return code;
+    // The base library reports its failures by throwing GS exceptions, which
+    // a call into the host can pass on to its caller.
+    if (fired->throws)
+        throw GS::GeneralException(call);
+    return fired->code;
 }
 
 }  // namespace sim

@@ -118,7 +118,9 @@ void Host::Impl::DeliverProjectEvent(API_NotifyEventID id, Int32 param, bool raw
         return;
     if (!raw && (projectMask & GSFlags(id)) == 0)
         return;
-    (void)projectHandler(id, param);
+    APIProjectEventHandlerProc* handler = projectHandler;
+    (void)CallAddOn(
+        "project event handler", [&] { return handler(id, param); }, GSErrCode(APIERR_GENERAL));
 }
 
 void Host::Impl::DeliverViewEvent(const API_NotifyViewEventType* event, bool raw) {
@@ -127,7 +129,9 @@ void Host::Impl::DeliverViewEvent(const API_NotifyViewEventType* event, bool raw
     if (!raw && (event == nullptr || (viewMask & GSFlags(event->notifID)) == 0 ||
                  (viewMap != API_UndefinedMap && viewMap != event->mapId)))
         return;
-    (void)viewHandler(event);
+    APIViewEventHandlerProc* handler = viewHandler;
+    (void)CallAddOn(
+        "view event handler", [&] { return handler(event); }, GSErrCode(APIERR_GENERAL));
 }
 
 void Host::Impl::MakeCurrent(const API_WindowInfo& window, bool* changed) {

@@ -180,6 +180,8 @@ const std::vector<ModalRecord>& Modals();
 std::optional<ModalRecord> LastModal();
 // Called when a modal dialog or alert appears.
 void OnModalShown(std::function<void(const ModalRecord&)> sink);
+// Called when it has closed, with its result.
+void OnModalClosed(std::function<void(const ModalRecord&)> sink);
 
 // ------------------------------------------------------------------ faults
 

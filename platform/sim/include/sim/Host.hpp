@@ -153,6 +153,14 @@ class Host {
     // A north another member left on the server; the next reservation
     // brings it (NaN: none).
     void SetServerNorthDeg(double northDeg);
+    // A record another member sent (nullopt: the member deleted it); the
+    // next Teamwork receive brings it.
+    void SendRecordFromTeammate(const std::string& name, const std::optional<StoredRecord>& record);
+    // Teamwork's Receive: what the other members sent arrives, the records
+    // through the add-on's merge handler where it has one, then the
+    // Teamwork-changes-received event. False with the reason when there is
+    // nothing to receive from (a solo project, the server off).
+    bool ReceiveFromTeamwork(std::string* error);
     static std::vector<std::string> TeamMemberNames();
 
     // ---- the 3D sun (Sun.cpp)
@@ -204,6 +212,10 @@ class Host {
     std::optional<GSErrCode> SendPaletteMessage(API_PaletteMessageID id, GS::IntPtr param);
     std::optional<GSErrCode> SendPaletteMessage(Int32 referenceID, API_PaletteMessageID id,
                                                 GS::IntPtr param);
+    // To the palette registered as `referenceID`, its callback told
+    // `toldReferenceID` (another one shows whether it checks).
+    std::optional<GSErrCode> SendPaletteMessageAs(Int32 referenceID, Int32 toldReferenceID,
+                                                  API_PaletteMessageID id, GS::IntPtr param);
     std::vector<Int32> PaletteReferenceIDs() const;
     std::optional<GSFlags> PaletteFlags(Int32 referenceID) const;
 
@@ -233,11 +245,27 @@ class Host {
     std::optional<Preferences> StoredPreferences() const;
     void PutPreferences(const Preferences& prefs);  // as if a former run had stored it
 
+    // ---- command scopes, Undo and Redo (Commands.cpp)
+    // Database writes outside ACAPI_CallUndoableCommand (or ACAPI_CallCommand
+    // for the non-undoable ones) are refused with APIERR_NEEDSUNDOSCOPE.
+    void RequireCommandScope(bool required);
+    bool CommandScopeRequired() const;
+    // Edit > Undo and Edit > Redo: the step taken back or done again, by its
+    // name; nullopt when there is none (or a command is running).
+    std::optional<std::string> Undo();
+    std::optional<std::string> Redo();
+    // The names of the steps Undo (Redo) would take, the next one first.
+    std::vector<std::string> UndoSteps() const;
+    std::vector<std::string> RedoSteps() const;
+    // Between the palettes' DisableItems_Begin and DisableItems_End.
+    bool InInput() const;
+
     // ---- switches (Switches.cpp) and quirks (Quirks.cpp)
     // Makes the named ACAPI_/BM call fail with `code`: always, once, or on its
-    // nth call from now (1-based).
+    // nth call from now (1-based). `throws`: it throws a GS::GeneralException
+    // instead of returning.
     void Fail(const std::string& call, GSErrCode code = APIERR_GENERAL, bool once = false,
-              int nth = 0);
+              int nth = 0, bool throws = false);
     void Heal(const std::string& call);
     void SetQuirk(Quirk quirk, bool on);
     static std::optional<Quirk> QuirkByName(const std::string& name);
