@@ -14,8 +14,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "geodesy/Krovak.hpp"
@@ -380,6 +382,15 @@ TEST(KonvFiles, AfterTenBadLinesTheRestAreCounted) {
               "zeměpisná šířka leží mimo −90 až 90°");
 }
 
+// Removes a folder and all it holds when the test leaves, also by a skip.
+struct RemovedAtEnd {
+    std::string path;
+    ~RemovedAtEnd() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // Messages quote the input's text in the terminal's encoding, whatever the
 // file's encoding is.
 TEST(KonvFiles, MessagesShowTheInputsTextInTheTerminalsEncoding) {
@@ -397,9 +408,13 @@ TEST(KonvFiles, MessagesShowTheInputsTextInTheTerminalsEncoding) {
     EXPECT_TRUE(Contains(RunKonv({"--csv"}, both).err, "„á;x;14“"));
     EXPECT_TRUE(Contains(RunKonv({"--csv", "--encoding", "windows-1250"}, both).err, "„Ăˇ;x;14“"));
 
-    // A terminal in Windows-1250 gets the whole message in Windows-1250.
-    const std::string locales = testing::TempDir() + "konv_locales";
-    mkdir(locales.c_str(), 0700);
+    // A terminal in Windows-1250 gets the whole message in Windows-1250. The
+    // locale is made in a folder of this run's own: a fixed name let another
+    // run on the same machine remove it while this one's konv was starting,
+    // and konv then fell back to UTF-8.
+    std::string locales = testing::TempDir() + "konv_locales_XXXXXX";
+    ASSERT_NE(mkdtemp(locales.data()), nullptr) << locales;
+    const RemovedAtEnd removed{locales};
     const std::string make =
         "localedef -i cs_CZ -f CP1250 " + locales + "/cs_CZ.CP1250 2>/dev/null";
     if (std::system(make.c_str()) != 0) {
@@ -410,7 +425,6 @@ TEST(KonvFiles, MessagesShowTheInputsTextInTheTerminalsEncoding) {
     io.locale = "cs_CZ.CP1250";
     io.env = {"LOCPATH=" + locales};
     const KonvRun run = RunKonv({"--csv"}, io);
-    std::system(("rm -rf '" + locales + "'").c_str());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Split(run.err, '\n')[0] + "\n", Cp1250(said));
 }
