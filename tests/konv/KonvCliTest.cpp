@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AzimoraVersion.hpp"
+#include "geodesy/Datum.hpp"
 #include "geodesy/Krovak.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "tests/konv/KonvRun.hpp"
@@ -227,6 +228,11 @@ TEST(KonvCli, HelpStatesTheDatumTheDirectionAndTheExitCodes) {
     const KonvRun run = RunKonv({"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
+    // The reach outside both countries, in kilometres, as the datum step takes it.
+    const std::string reach = "S-JTSK); do " +
+                              std::to_string(static_cast<int>(vexal::kBorderReach / 1000.0)) +
+                              " km za hranicí obou zemí převod té bližší z nich";
+    EXPECT_TRUE(Contains(run.out, reach)) << reach;
     for (const char* part : {
              "azimora-konv [--jtsk03] [--bessel] [--proj] [--height H] ŠÍŘKA DÉLKA",
              "azimora-konv --jtsk [--jtsk03] [--bessel] [--proj] [--height H] Y X",
