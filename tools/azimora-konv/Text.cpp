@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 namespace vexal::konv {
@@ -33,9 +34,121 @@ std::optional<double> ParseNumber(std::string_view field) {
     return value;
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+// 10^0 to 10^18, every power of ten below 2^64.
+struct Powers {
+    std::uint64_t of[19];
+    constexpr Powers() : of{} {
+        std::uint64_t p = 1;
+        for (std::uint64_t& v : of) {
+            v = p;
+            p *= 10;
+        }
+    }
+};
+constexpr Powers kPow10;
+
+// The exact value of a finite x ≠ 0, m·2^-shift with m < 2^53, times
+// 10^scale, rounded to an integer half to even as printf rounds the exact
+// binary value; false where |x| lies below 2^-61 or from 2^52 on, or the
+// result reaches 2^64. to_chars with a precision takes a general path that
+// costs more per coordinate than all the parsing; the rows' numbers fit this.
+bool ScaledRound(double x, int scale, std::uint64_t& q) {
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(x), &exponent);
+    const int shift = 53 - exponent;
+    if (!(fraction > 0.0) || shift < 1 || shift > 113 || scale < 0 || scale > 18) {
+        return false;
+    }
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const Wide product = static_cast<Wide>(m) * kPow10.of[scale];
+    Wide wide = product >> shift;
+    const Wide rest = product - (wide << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    if (rest > half || (rest == half && (wide & 1) != 0)) {
+        ++wide;
+    }
+    if ((wide >> 64) != 0) {
+        return false;
+    }
+    q = static_cast<std::uint64_t>(wide);
+    return true;
+}
+
+// The decimal digits of q, `count` of them with leading zeros.
+void AppendDigits(std::string& out, std::uint64_t q, int count) {
+    char digits[20];
+    for (int i = count - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + q % 10);
+        q /= 10;
+    }
+    out.append(digits, static_cast<std::size_t>(count));
+}
+
+// %.17g of 1 <= |x| < 10^16, whose seventeen digits are q·10^(k-17) with k
+// digits before the point, the trailing zeros of the fraction dropped.
+bool AppendSignificant17Exact(std::string& out, double x) {
+    const double a = std::fabs(x);
+    if (!(a >= 1.0 && a < 1e16)) {
+        return false;
+    }
+    int k = 1;
+    while (a >= static_cast<double>(kPow10.of[k])) {
+        ++k;
+    }
+    std::uint64_t q = 0;
+    if (!ScaledRound(x, 17 - k, q) || q >= kPow10.of[17]) {
+        return false;  // rounded up to one more digit: the general path
+    }
+    if (x < 0.0) {
+        out += '-';
+    }
+    int fractionDigits = 17 - k;
+    while (fractionDigits > 0 && q % 10 == 0) {
+        q /= 10;
+        --fractionDigits;
+    }
+    AppendDigits(out, q / kPow10.of[fractionDigits], k);
+    if (fractionDigits > 0) {
+        out += '.';
+        AppendDigits(out, q % kPow10.of[fractionDigits], fractionDigits);
+    }
+    return true;
+}
+
+// %.*f of |x| < 10^10 with up to 8 decimals.
+bool AppendFixedExact(std::string& out, double x, int decimals) {
+    std::uint64_t q = 0;
+    if (!(std::fabs(x) < 1e10) || decimals < 0 || decimals > 8 || !ScaledRound(x, decimals, q)) {
+        return false;
+    }
+    if (std::signbit(x)) {
+        out += '-';
+    }
+    const std::uint64_t whole = q / kPow10.of[decimals];
+    int wholeDigits = 1;
+    while (wholeDigits < 19 && whole >= kPow10.of[wholeDigits]) {
+        ++wholeDigits;
+    }
+    AppendDigits(out, whole, wholeDigits);
+    if (decimals > 0) {
+        out += '.';
+        AppendDigits(out, q % kPow10.of[decimals], decimals);
+    }
+    return true;
+}
+
+}  // namespace
+
 void AppendSignificant17(std::string& out, double x) {
     if (!std::isfinite(x)) {
         out += "nan";
+        return;
+    }
+    if (AppendSignificant17Exact(out, x)) {
         return;
     }
     char buf[32];
@@ -46,6 +159,9 @@ void AppendSignificant17(std::string& out, double x) {
 void AppendFixed(std::string& out, double x, int decimals) {
     if (!std::isfinite(x)) {
         out += "nan";
+        return;
+    }
+    if (AppendFixedExact(out, x, decimals)) {
         return;
     }
     char buf[400];
