@@ -46,8 +46,9 @@ GeorefForm FormFor(const API_GeoLocation& geo, const State& st) {
     form.location = {geo.placeInfo.latitude, geo.placeInfo.longitude};
     form.offered = azm::GridsOffered(form.location);
     form.system = form.offered.front();
-    form.writeScale = ref.scale != 1.0 && std::isfinite(ref.scale) && ref.scale > 0.0;
     if (form.stored.kind == azm::StoredKind::Sjtsk) {
+        // A factor written before stays ticked; another system's never is.
+        form.writeScale = ref.scale != 1.0 && std::isfinite(ref.scale) && ref.scale > 0.0;
         // A stored grid stays the choice, offered also outside its country.
         form.system = form.stored.system;
         if (std::find(form.offered.begin(), form.offered.end(), form.system) == form.offered.end())

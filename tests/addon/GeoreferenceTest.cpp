@@ -542,6 +542,7 @@ TEST_F(Georeference, AGeoreferenceInAnotherSystemIsReplacedOnlyWhenTheUserSaysSo
         geo.geoReferenceData.mapZone = U("32N");
         geo.geoReferenceData.eastings = 691600.0;
         geo.geoReferenceData.northings = 5334760.0;
+        geo.geoReferenceData.scale = 0.9996;  // UTM's central scale
         ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
         TypeSurveyThen({c.button});
         ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
@@ -566,6 +567,8 @@ TEST_F(Georeference, AGeoreferenceInAnotherSystemIsReplacedOnlyWhenTheUserSaysSo
         EXPECT_EQ(g.verticalDatum.ToUtf8(), c.replaced ? "Bpv" : "DHHN2016");
         EXPECT_EQ(g.mapZone.ToUtf8(), c.replaced ? "" : "32N");
         EXPECT_EQ(g.eastings, c.replaced ? -kSurveyY : 691600.0);
+        // Nothing of the other system is carried over, its scale neither.
+        EXPECT_EQ(g.scale, c.replaced ? 1.0 : 0.9996);
     }
 }
 
