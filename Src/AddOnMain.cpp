@@ -3,6 +3,7 @@
 #include "Src/AddOnMain.hpp"
 
 #include "AzimoraVersion.hpp"
+#include "Src/Boundary.hpp"
 #include "Src/GeoreferenceCommand.hpp"
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
@@ -46,23 +47,25 @@ const vexal::update::Config UpdateConfig = {
     vexal::update::SaveAnnounced,
 };
 
-}  // namespace
-
-// ------------------------------------------------------------ entry functions
-
-API_AddonType CheckEnvironment(API_EnvirParams* envir) {
-    if (envir != nullptr) {
-        RSGetIndString(&envir->addOnInfo.name, azm::res::kNameStrings, azm::res::kNameItem,
-                       ACAPI_GetOwnResModule());
-        RSGetIndString(&envir->addOnInfo.description, azm::res::kNameStrings,
-                       azm::res::kDescriptionItem, ACAPI_GetOwnResModule());
-    }
-    // Preloaded: the add-on follows the project and view notifications from
-    // the start.
-    return APIAddon_Preload;
+// The notifications as the host delivers them: what they run is told quietly,
+// and nothing they throw reaches the host.
+GSErrCode OnProjectEvent(API_NotifyEventID notifID, Int32 param) {
+    return Guarded(
+        Caller::Notification, [&] { return ProjectEventHandler(notifID, param); },
+        GSErrCode(NoError));
 }
 
-GSErrCode RegisterInterface(void) {
+GSErrCode OnViewEvent(const API_NotifyViewEventType* viewEvent) {
+    return Guarded(
+        Caller::Notification, [&] { return ViewEventHandler(viewEvent); }, GSErrCode(NoError));
+}
+
+GSErrCode OnMenuCommand(const API_MenuParams* menuParams) {
+    return Guarded(
+        Caller::User, [&] { return MenuCommandHandler(menuParams); }, GSErrCode(NoError));
+}
+
+GSErrCode Register() {
     GSErrCode err = ACAPI_MenuItem_RegisterMenu(azm::res::kToggleMenu, 0, kToggleMenuPosition, 0);
     if (err == NoError)
         err = ACAPI_MenuItem_RegisterMenu(azm::res::kPaletteMenu, 0, kPaletteMenuPosition, 0);
@@ -73,12 +76,12 @@ GSErrCode RegisterInterface(void) {
     return err;
 }
 
-GSErrCode Initialize(void) {
-    GSErrCode err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kToggleMenu, MenuCommandHandler);
+GSErrCode Install() {
+    GSErrCode err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kToggleMenu, OnMenuCommand);
     if (err == NoError)
-        err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kPaletteMenu, MenuCommandHandler);
+        err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kPaletteMenu, OnMenuCommand);
     if (err == NoError)
-        err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kGeorefMenu, MenuCommandHandler);
+        err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kGeorefMenu, OnMenuCommand);
     if (err == NoError)
         err = RegisterPalette();
     if (err == NoError)
@@ -88,9 +91,9 @@ GSErrCode Initialize(void) {
 
     ACAPI_KeepInMemory(true);
     const GSErrCode projectEvents =
-        ACAPI_ProjectOperation_CatchProjectEvent(kProjectEvents, ProjectEventHandler);
-    const GSErrCode viewEvents = ACAPI_Notification_CatchViewEvent(
-        APINotifyView_Opened, API_PublicViewMap, ViewEventHandler);
+        ACAPI_ProjectOperation_CatchProjectEvent(kProjectEvents, OnProjectEvent);
+    const GSErrCode viewEvents =
+        ACAPI_Notification_CatchViewEvent(APINotifyView_Opened, API_PublicViewMap, OnViewEvent);
     // Without either, opening a view or going back to its tab reaches no
     // handler until the add-on is loaded again; the user learns it once.
     if (projectEvents != NoError || viewEvents != NoError)
@@ -107,10 +110,54 @@ GSErrCode Initialize(void) {
     return NoError;
 }
 
+}  // namespace
+
+// ------------------------------------------------------------ entry functions
+
+API_AddonType CheckEnvironment(API_EnvirParams* envir) {
+    return Guarded(
+        Caller::Notification,
+        [&] {
+            if (envir != nullptr) {
+                RSGetIndString(&envir->addOnInfo.name, azm::res::kNameStrings, azm::res::kNameItem,
+                               ACAPI_GetOwnResModule());
+                RSGetIndString(&envir->addOnInfo.description, azm::res::kNameStrings,
+                               azm::res::kDescriptionItem, ACAPI_GetOwnResModule());
+            }
+            // Preloaded: the add-on follows the project and view
+            // notifications from the start.
+            return APIAddon_Preload;
+        },
+        APIAddon_DontRegister);
+}
+
+GSErrCode RegisterInterface(void) {
+    return Guarded(Caller::Notification, Register, GSErrCode(APIERR_GENERAL));
+}
+
+GSErrCode Initialize(void) {
+    return Guarded(Caller::Notification, Install, GSErrCode(APIERR_GENERAL));
+}
+
 GSErrCode FreeData(void) {
+    // Each step on its own, so that one that throws leaves the others done.
+    auto step = [](auto body) {
+        (void)Guarded(
+            Caller::Notification,
+            [&] {
+                body();
+                return true;
+            },
+            false);
+    };
     // First, so that the worker is joined before anything it might reach goes.
-    vexal::update::Stop();
-    UnregisterPalette();
+    step([] { vexal::update::Stop(); });
+    step([] { UnregisterPalette(); });
+    // ACAPinc.h: "remember to unregister ... with nullptr".
+    step([] {
+        (void)ACAPI_ProjectOperation_CatchProjectEvent(kProjectEvents, nullptr);
+        (void)ACAPI_Notification_CatchViewEvent(APINotifyView_Opened, API_PublicViewMap, nullptr);
+    });
     return NoError;
 }
 

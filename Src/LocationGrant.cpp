@@ -5,6 +5,7 @@
 // voice: the add-on's.
 #include "Src/LocationGrant.hpp"
 
+#include "Src/Boundary.hpp"
 #include "Src/Report.hpp"
 #include "kit/Text.hpp"
 #include "north/Said.hpp"
@@ -88,7 +89,12 @@ LocationGrant::LocationGrant(std::string unchangedLine, std::string changeWords)
     : unchanged(std::move(unchangedLine)), change(std::move(changeWords)) {}
 
 LocationGrant::~LocationGrant() {
-    Close();
+    // A destructor that let a host call's exception out would end Archicad.
+    try {
+        Close();
+    } catch (...) {
+        TellUnexpected(Caller::User);
+    }
 }
 
 bool LocationGrant::Open(bool interactiveRequest) {

@@ -100,7 +100,7 @@ bool Open(bool interactive, LocationGrant& grant, Start& start) {
     if (!ReadPlace(start.place)) {
         // With an alert, whoever asked. The palette's box may show a click
         // that did not take.
-        Refuse(kPlaceUnreadable, Voice::Alert);
+        Refuse(kPlaceUnreadable, AlertIf(interactive));
         return false;
     }
     std::string why;

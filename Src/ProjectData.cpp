@@ -40,6 +40,22 @@ const std::string kNewerViews = azm::Said(
 // What reading a record found.
 enum class Read { Text, Absent, Unreadable, Newer };
 
+// A memory handle given back to the host however the scope ends: a host
+// call may throw while the add-on holds one.
+class OwnedHandle {
+  public:
+    explicit OwnedHandle(GSHandle& held) : handle(held) {}
+    ~OwnedHandle() {
+        if (handle != nullptr)
+            BMKillHandle(&handle);
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+  private:
+    GSHandle& handle;
+};
+
 // The record as the host holds it. Only the host's answer that there is no
 // such record means there is none; any other failure, or a success without
 // the data, leaves the record unknown, and a caller that took it for missing
@@ -47,17 +63,14 @@ enum class Read { Text, Absent, Unreadable, Newer };
 bool ReadHeld(const char* name, HeldRecord& out) {
     out = HeldRecord{};
     API_ModulData info{};
+    // The handle is ours: copied out and freed before the text is looked at.
+    const OwnedHandle owned(info.dataHdl);
     const GSErrCode err = ACAPI_ModulData_Get(&info, U(name));
-    if (err != NoError || info.dataHdl == nullptr) {
-        if (info.dataHdl != nullptr)
-            BMKillHandle(&info.dataHdl);
+    if (err != NoError || info.dataHdl == nullptr)
         return err == APIERR_NOMODULEDATA;
-    }
-    // The handle is ours: copy it out and free it before looking at the text.
     const GSSize size = BMGetHandleSize(info.dataHdl);
     if (size > 0)
         out.bytes.assign(*info.dataHdl, static_cast<std::size_t>(size));
-    BMKillHandle(&info.dataHdl);
     out.held = true;
     out.dataVersion = info.dataVersion;
     out.platformSign = info.platformSign;
@@ -107,6 +120,8 @@ bool WriteHeld(const char* name, const HeldRecord& rec) {
     GSHandle handle = BMAllocateHandle(size, 2, 0);
     if (handle == nullptr)
         return false;
+    // The host keeps its own copy.
+    const OwnedHandle owned(handle);
     if (size > 0)
         std::memcpy(*handle, rec.bytes.data(), rec.bytes.size());
     API_ModulData info{};
@@ -114,8 +129,6 @@ bool WriteHeld(const char* name, const HeldRecord& rec) {
     info.platformSign = rec.platformSign;
     info.dataHdl = handle;
     const GSErrCode err = ACAPI_ModulData_Store(&info, U(name));
-    // The host keeps its own copy.
-    BMKillHandle(&handle);
     if (err != NoError)
         return false;
     HeldRecord back;
@@ -140,10 +153,9 @@ bool WriteRecord(const char* name, Int32 version, const std::string& text) {
 bool DeleteRecord(const char* name) {
     const GSErrCode deleted = ACAPI_ModulData_Delete(U(name));
     API_ModulData info{};
+    const OwnedHandle owned(info.dataHdl);
     const GSErrCode err = ACAPI_ModulData_Get(&info, U(name));
     const bool held = info.dataHdl != nullptr;
-    if (held)
-        BMKillHandle(&info.dataHdl);
     return err == APIERR_NOMODULEDATA || (!held && deleted == NoError);
 }
 

@@ -1,6 +1,7 @@
 // The report window: the one place the add-on's lines are written.
 #include "Src/Report.hpp"
 
+#include "Src/Boundary.hpp"
 #include "Src/Shown.hpp"
 #include "kit/Kit.hpp"
 #include "kit/Text.hpp"
@@ -17,7 +18,9 @@ void Say(const std::string& line, Voice voice) {
     // The line is the argument, never the format: a '%' in it (a typed name,
     // a member's name) would read arguments that are not there.
     const GS::UniString text = vexal::U(kPrefix + line);
-    ACAPI_WriteReport("%T", voice == Voice::Alert, text.ToPrintf());
+    // Nobody asked for what a notification does: no alert comes up for it.
+    const bool alert = voice == Voice::Alert && !AnsweringNotification();
+    ACAPI_WriteReport("%T", alert, text.ToPrintf());
 }
 
 void Refuse(const std::string& line, Voice voice) {

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "Src/Boundary.hpp"
+
 namespace azm::glue {
 
 namespace {
@@ -47,7 +49,12 @@ ShownBatch::~ShownBatch() {
     gPending = false;
     const std::optional<State> stored = gStored;
     gStored.reset();
-    Tell(stored ? &*stored : nullptr);
+    // The listener reads the project: an exception must not leave a destructor.
+    try {
+        Tell(stored ? &*stored : nullptr);
+    } catch (...) {
+        TellUnexpected(Caller::User);
+    }
 }
 
 }  // namespace azm::glue

@@ -12,6 +12,7 @@
 
 #include "AzimoraVersion.hpp"
 #include "Src/AddOnMain.hpp"
+#include "Src/Boundary.hpp"
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/ViewTracking.hpp"
@@ -129,6 +130,19 @@ class ContextCanvas : public ArrowCanvas {
 
     NewDisplay::NativeContext& context;
 };
+
+// Where the user's input reaches the commands: nothing they throw goes back
+// into the dialog framework, which Archicad would not survive.
+template <class F>
+void Answered(F&& body) {
+    (void)glue::Guarded(
+        glue::Caller::User,
+        [&] {
+            body();
+            return true;
+        },
+        false);
+}
 
 }  // namespace
 
@@ -363,6 +377,10 @@ void AzimoraPalette::EndInput() {
 }
 
 void AzimoraPalette::PanelIdle(const DG::PanelIdleEvent&) {
+    Answered([&] { Idle(); });
+}
+
+void AzimoraPalette::Idle() {
     // Nothing reaches the project during an input, and a refresh would
     // enable the items again.
     if (inInput)
@@ -397,13 +415,14 @@ void AzimoraPalette::RealEditChanged(const DG::RealEditChangeEvent&) {
 }
 
 void AzimoraPalette::ButtonClicked(const DG::ButtonClickEvent&) {
-    DG::InformationAlert(U(kHelpHeading), U(kHelpText), U("Zavřít"), U(""), U(""));
+    Answered(
+        [] { DG::InformationAlert(U(kHelpHeading), U(kHelpText), U("Zavřít"), U(""), U("")); });
 }
 
 void AzimoraPalette::PopUpChanged(const DG::PopUpChangeEvent&) {
     if (updating)
         return;
-    SetViewMode(static_cast<azm::ViewMode>(viewModePopUp.GetSelectedItem() - 1));
+    Answered([&] { SetViewMode(static_cast<azm::ViewMode>(viewModePopUp.GetSelectedItem() - 1)); });
 }
 
 void AzimoraPalette::CheckItemChanged(const DG::CheckItemChangeEvent&) {
@@ -411,12 +430,14 @@ void AzimoraPalette::CheckItemChanged(const DG::CheckItemChangeEvent&) {
         return;
     // The box's own new state is not read: the toggle decides, and the
     // refresh it asks for shows the stored state.
-    if (editPending) {
-        editPending = false;
-        SetCartoThenToggle(northEdit.GetValue());
-        return;
-    }
-    ToggleNorth(true);
+    Answered([&] {
+        if (editPending) {
+            editPending = false;
+            SetCartoThenToggle(northEdit.GetValue());
+            return;
+        }
+        ToggleNorth(true);
+    });
 }
 
 void AzimoraPalette::UserItemMouseDown(const DG::UserItemMouseDownEvent& ev, bool* processed) {
@@ -472,7 +493,7 @@ void AzimoraPalette::DragTo(const DG::Point& point) {
 void AzimoraPalette::Release() {
     dragging = false;
     editPending = false;
-    SetCartoNorth(northEdit.GetValue());
+    Answered([&] { SetCartoNorth(northEdit.GetValue()); });
 }
 
 }  // namespace azm::palette

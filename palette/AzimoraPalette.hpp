@@ -79,6 +79,9 @@ class AzimoraPalette : public DG::Palette,
     static std::string Key(const API_PlaceInfo& place);
     static std::string HoldKey(const glue::WhyFixed& hold);
     void UpdateTrueText();
+    // The idle event's work: a typed north once the typing pauses, a refresh
+    // when the project changed under the palette.
+    void Idle();
     void DragTo(const DG::Point& point);
     void Release();
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Src/Boundary.hpp"
 #include "Src/Report.hpp"
 #include "Src/Shown.hpp"
 #include "north/Said.hpp"
@@ -70,7 +71,7 @@ void DestroyPalette() {
     delete palette;
 }
 
-GSErrCode PaletteControlCallBack(Int32, API_PaletteMessageID messageID, GS::IntPtr param) {
+void Answer(API_PaletteMessageID messageID, GS::IntPtr param) {
     switch (messageID) {
         case APIPalMsg_ClosePalette:
             DestroyPalette();
@@ -104,7 +105,21 @@ GSErrCode PaletteControlCallBack(Int32, API_PaletteMessageID messageID, GS::IntP
         default:
             break;
     }
-    return NoError;
+}
+
+GSErrCode PaletteControlCallBack(Int32 referenceID, API_PaletteMessageID messageID,
+                                 GS::IntPtr param) {
+    // One callback may be called for another palette's messages (DG_Test's
+    // OwnerDrawnListBoxPalette checks the number): those are not ours.
+    if (referenceID != PaletteRefId())
+        return NoError;
+    return glue::Guarded(
+        glue::Caller::Notification,
+        [&] {
+            Answer(messageID, param);
+            return GSErrCode(NoError);
+        },
+        GSErrCode(NoError));
 }
 
 }  // namespace

@@ -30,12 +30,14 @@ TEST(FaultSweep, NoSingleHostFailureLeavesTheProjectWrongOrTheUserUninformed) {
             broken.push_back(sweep::RunName(clean) + ": " + b);
         for (const auto& [call, n] : tally.calls)
             if (failable.count(call) != 0)
-                for (int i = 1; i <= n; ++i) {
-                    sweep::Case c = clean;
-                    c.call = call;
-                    c.nth = i;
-                    cases.push_back(c);
-                }
+                for (int i = 1; i <= n; ++i)
+                    for (const bool throws : {false, true}) {
+                        sweep::Case c = clean;
+                        c.call = call;
+                        c.nth = i;
+                        c.throws = throws;
+                        cases.push_back(c);
+                    }
     }
     ASSERT_GT(cases.size(), 100u);
 

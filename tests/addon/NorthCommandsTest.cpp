@@ -234,7 +234,7 @@ const ToggleCase kToggleCases[] = {
     {"PlaceUnreadableByView",
      PlaceUnreadable,
      false,
-     {{kPlaceUnreadable, true}},
+     {{kPlaceUnreadable, false}},
      90.0,
      std::nullopt,
      false},

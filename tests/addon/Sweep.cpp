@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Src/AddOnMain.hpp"
+#include "Src/Boundary.hpp"
 #include "Src/GeoreferenceCommand.hpp"
 #include "Src/NorthCommands.hpp"
 #include "Src/NorthWriter.hpp"
@@ -73,6 +74,21 @@ const std::string kSurveyNotKept = "geodetický bod nebo georeference nezůstaly
 const std::string kSunNotKept = "3D slunce se nepodařilo vrátit";
 const std::string kNotLockedAgain = "geodetický bod se nepodařilo znovu zamknout";
 const std::string kNotReleased = "Umístění projektu se nepodařilo uvolnit";
+// An exception stopped the action: the line asks the user to check the
+// north, the survey point and the georeference.
+const std::string kUnexpected = "nastala neočekávaná chyba";
+
+// A north typed in the palette, which reaches the command through the
+// palette's guard against exceptions (the scenario skips the typing).
+void TypedInThePalette(double north) {
+    (void)azm::glue::Guarded(
+        azm::glue::Caller::User,
+        [&] {
+            azm::glue::SetCartoNorth(north);
+            return true;
+        },
+        false);
+}
 const std::string kViewsOff =
     "vexal. Azimora: sever podle zobrazení se až do nového spuštění Archicadu nebude měnit "
     "(události zobrazení se nepodařilo zaregistrovat).";
@@ -238,6 +254,7 @@ class Run {
     // The location was free: whatever the add-on reserved it must release,
     // unless the user was told it could not.
     bool releaseLocation = false;
+    std::size_t handlesAtStart = 0;
 
     void Fresh() {
         host.Reset(false);
@@ -247,12 +264,13 @@ class Run {
         azm::palette::SetNowSource(&FakeNow);
         host.AttachInProcess(sim::LinkedEntries(), AZM_RESOURCE_DIR);
         host.TakeCalls();
+        handlesAtStart = host.LiveHandles();
     }
 
-    void Arm(const std::string& call, int nth) {
+    void Arm(const std::string& call, int nth, bool throws) {
         failing = call;
         failingUse = nth;
-        host.Fail(call, APIERR_GENERAL, true, nth);
+        host.Fail(call, APIERR_GENERAL, true, nth, throws);
     }
 
     int Uses(const std::string& call) const {
@@ -491,12 +509,15 @@ class Run {
         const bool asked = host.ChooseMenu(kToggleMenu);
         const Held after = Look();
         Check("clean toggle", after);
-        if (!asked || On(after) == On(before))
+        if ((!asked || On(after) == On(before)) && !SaidWithin(kUnexpected))
             Broke("clean toggle", "did not toggle");
         host.Stop();
         Take();
-        if (host.LiveHandles() != 0)
-            Broke("end", std::to_string(host.LiveHandles()) + " memory handles never freed");
+        // Counted from the run's start: a run in the same process before it
+        // answers for its own.
+        if (host.LiveHandles() != handlesAtStart)
+            Broke("end", std::to_string(host.LiveHandles() - handlesAtStart) +
+                             " memory handles never freed");
     }
 };
 
@@ -781,7 +802,9 @@ void Run::Check(const std::string& step, const Held& h, bool boxLags) {
     for (const Rule& rule : kRules) {
         if (rule.projectClosed == h.projectOpen)
             continue;
-        if (rule.exempt && rule.exempt(sight))
+        // After an exception the add-on does not promise the project whole:
+        // it stops and asks the user to check it (the step rules still hold).
+        if (SaidWithin(kUnexpected) || (rule.exempt && rule.exempt(sight)))
             continue;
         const std::string fault = rule.fault(sight);
         if (!fault.empty())
@@ -805,6 +828,7 @@ struct StepSight {
     bool took = false;                     // the project holds what the step asked for
     bool wanted = false;                   // asked for something the project did not already have
     bool told = false;  // the user heard something (or had heard it for this view)
+    std::vector<std::string> hostLines = {};  // what the host said in this step
 };
 
 // A step rule: its name, which a broken rule prints; whether it is judged
@@ -862,6 +886,16 @@ const std::vector<StepRule> kStepRules = {
              return std::string();
          return std::string(s.direct ? "asked directly, nothing happened and nothing was said"
                                      : "the view's north was not applied and nothing was said");
+     },
+     nullptr},
+    // Archicad would not survive it (the host says where it came from).
+    {"no exception leaves the add-on for the host", false,
+     [](const StepSight& s) {
+         std::string fault;
+         for (const std::string& m : s.hostLines)
+             if (m.rfind("an exception left the add-on's ", 0) == 0)
+                 fault = Both(fault, m);
+         return fault;
      },
      nullptr},
     {"the north changes only when asked", true,
@@ -940,6 +974,8 @@ void Run::Step(const std::string& step, bool direct, const Intent& intent,
     Check(step, after, (fired && eventReadFailed) || noRecordData);
     // An add-on that did not start is the host's to explain.
     StepSight sight{*this, before, after, intent, direct, said};
+    for (std::size_t i = before.hostSaid; i < host.HostMessages().size(); ++i)
+        sight.hostLines.push_back(host.HostMessages()[i]);
     sight.reached = asked && after.projectOpen && started;
     if (sight.reached) {
         for (const std::string& t : said)
@@ -1109,7 +1145,7 @@ void GeoreferenceFromTheSurvey(Run& r) {
     r.MenuToggle("toggle");
     r.entered.insert(100.0);
     r.Step("a new cartographic north", true, {Intent::Carto, 100.0}, [] {
-        SetCartoNorth(100.0);
+        TypedInThePalette(100.0);
         return true;
     });
     r.MenuToggle("toggle back");
@@ -1141,7 +1177,7 @@ void LockedSurveyPoint(Run& r) {
     r.MenuToggle("toggle, unlocked for it");
     r.entered.insert(100.0);
     r.Step("a new cartographic north, unlocked for it", true, {Intent::Carto, 100.0}, [] {
-        SetCartoNorth(100.0);
+        TypedInThePalette(100.0);
         return true;
     });
     r.MenuToggle("toggle back, unlocked for it");
@@ -1189,7 +1225,7 @@ std::size_t ScenarioCount() {
 }
 
 std::vector<std::string> ToldTexts() {
-    return {kSurveyNotKept, kSunNotKept, kNotLockedAgain, kNotReleased};
+    return {kSurveyNotKept, kSunNotKept, kNotLockedAgain, kNotReleased, kUnexpected};
 }
 
 std::string RunName(const Case& c) {
@@ -1197,7 +1233,8 @@ std::string RunName(const Case& c) {
     if (c.sunMode != API_SunPosition_GivenByDate)
         name += ", 3D sun given by its angles";
     if (!c.call.empty())
-        name += ", " + c.call + " failing at use " + std::to_string(c.nth);
+        name += ", " + c.call + (c.throws ? " throwing" : " failing") + " at use " +
+                std::to_string(c.nth);
     for (std::size_t i = 0; i < c.quirks.size(); ++i)
         name += (i == 0 ? ", quirk " : " and ") + sim::Host::QuirkName(c.quirks[i]);
     if (!c.quirks.empty())
@@ -1211,7 +1248,7 @@ std::vector<std::string> Play(const Case& c, Tally* tally) {
     r.sunMode = c.sunMode;
     r.Fresh();
     if (!c.call.empty())
-        r.Arm(c.call, c.nth);
+        r.Arm(c.call, c.nth, c.throws);
     r.quirks = c.quirks;
     r.quirkStep = c.quirkStep;
     r.tamperStep = c.tamperStep;

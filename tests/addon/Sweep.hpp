@@ -22,6 +22,7 @@ struct Case {
     int scenario = 0;
     std::string call;  // fails once at its `nth` use; empty for none
     int nth = 0;
+    bool throws = false;  // the call throws there instead of failing
     std::vector<sim::Quirk> quirks;
     int quirkStep = -1;  // the quirks are on for this step only (from 0); -1: throughout
     API_SunAngleSettings_SunPositionOption sunMode = API_SunPosition_GivenByDate;

@@ -185,6 +185,12 @@ GSErrCode Host::Stop(const std::function<void(GSErrCode)>& afterFreeData) {
             "FreeData", [&] { return impl->entries.freeData(); }, GSErrCode(APIERR_GENERAL));
         if (afterFreeData)
             afterFreeData(result);
+        // ACAPinc.h, CatchProjectEvent and CatchViewEvent: "remember to
+        // unregister ... with nullptr".
+        if (impl->projectHandler != nullptr)
+            impl->HostSays("the project event handler was still installed after FreeData");
+        if (impl->viewHandler != nullptr)
+            impl->HostSays("the view event handler was still installed after FreeData");
     }
     for (const Impl::Palette& p : impl->palettes)
         impl->HostSays("modeless window " + std::to_string(p.referenceID) +
