@@ -154,9 +154,12 @@ void GeorefDialog::UpdateDerived() {
     shown = system;
     namesText.SetText(U(NamesText(system, form.offered.size() > 1, form.location)));
     const azm::GridYX at{yEdit.GetValue(), xEdit.GetValue()};
+    // Nothing follows from Y and X that no point of either country has,
+    // such as the empty fields outside the area.
+    const bool plausible = azm::CheckSurveyYX(at) == azm::SurveyYXCheck::Plausible;
     const double k = azm::GridScaleAt(at);
     const double combined = azm::CombinedScaleAt(at, heightEdit.GetValue());
-    if (std::isfinite(k) && std::isfinite(combined)) {
+    if (plausible && std::isfinite(k) && std::isfinite(combined)) {
         scaleText.SetText(U("Měřítko 1, nebo kombinovaný faktor " + azm::Decimal(combined, 6) +
                             " (zobrazení Křovák " + azm::Decimal(k, 6) + " × výška R/(R+h) " +
                             azm::Decimal(combined / k, 6) +
@@ -166,7 +169,7 @@ void GeorefDialog::UpdateDerived() {
     }
     const azm::LatLon origin =
         azm::OriginFromSurvey(at, form.surveyX, form.surveyY, form.cartoNorth, system);
-    if (std::isfinite(origin.lat) && std::isfinite(origin.lon)) {
+    if (plausible && std::isfinite(origin.lat) && std::isfinite(origin.lon)) {
         locationText.SetText(U("Počátek projektu: " + azm::Decimal(origin.lat, 6) + "° s. š., " +
                                azm::Decimal(origin.lon, 6) + "° v. d."));
     } else {

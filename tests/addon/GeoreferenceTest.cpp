@@ -438,6 +438,10 @@ TEST_F(Georeference, OutsideTheAreaNothingIsProposedAndTheWriteIsWarned) {
               "Projekt leží mimo ČR a SR, Y a X se proto nenavrhují – zapište je ze zaměření.");
     EXPECT_EQ(ItemValue(shown, kY), 0.0);
     EXPECT_EQ(ItemValue(shown, kX), 0.0);
+    // Empty Y and X give no scale and no location.
+    EXPECT_EQ(ItemText(shown, kScale),
+              "Měřítko 1; kombinovaný faktor z těchto Y, X a výšky určit nelze.");
+    EXPECT_EQ(ItemText(shown, kLocation), "Z těchto Y a X polohu určit nelze.");
     const auto asked = dgsim::LastModal();
     ASSERT_TRUE(asked && asked->alert);
     EXPECT_EQ(asked->title, "Y a X neleží u Umístění projektu.");
