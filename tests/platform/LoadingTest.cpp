@@ -140,6 +140,46 @@ TEST(Runner, RecordBytesGoInAndOutWithTheirEscapes) {
               }));
 }
 
+// The runner's Edit menu, command scope and Teamwork receive, each script
+// with what the host must print for it (docs/host.md).
+TEST(Runner, UndoScopeAndTeamworkActionsReachTheHost) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"undo and redo of the user's north",
+         "new 50 14 90\nnorth 45\nprint undo\nundo\nprint north\nprint undo\nredo\n"
+         "print north\nundo\nundo\nredo\nredo\nredo\n",
+         {"undo step: Umístění projektu", "undo: Umístění projektu", "north: 90.0000000000",
+          "redo step: Umístění projektu", "redo: Umístění projektu", "north: 45.0000000000",
+          "undo: Umístění projektu", "undo: nothing to undo", "redo: Umístění projektu",
+          "redo: nothing to redo", "redo: nothing to redo"}},
+        {"nothing to undo in a new project", "new 50 14 90\nprint undo\n", {"undo steps: none"}},
+        {"a record arrives with the receive, not the reservation",
+         "new 50 14 90\nteamwork holder nobody\nteamwork record \"AZM\\0\"\n"
+         "teamwork north 80\nprint record vexal_Azimora_Sever\nteamwork receive\n"
+         "print record vexal_Azimora_Sever verbose\nprint north\n",
+         {"record vexal_Azimora_Sever: none",
+          "record vexal_Azimora_Sever: version 1 sign 0x6D6D size 4 \"AZM\\0\"",
+          "north: 80.0000000000"}},
+        {"a deletion and a name of its own",
+         "new 50 14 90\nteamwork holder nobody\nrecord put r 3 x\nteamwork record none r\n"
+         "teamwork receive\nprint record r\n",
+         {"record r: none"}},
+        {"a solo project receives nothing",
+         "new 50 14 90\nteamwork receive\n",
+         {"error: line 2: teamwork receive: the project is not a shared one"}},
+        {"the scope switch takes on and off", "command scope on\ncommand scope off\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Output run = RunHost(WriteScript("edit.txt", c.script), "--no-load");
+        EXPECT_EQ(run.lines, c.lines);
+    }
+}
+
 // The add-on's question to the user comes out where the user met it: right
 // after the command that asked it and before the script's next line, not at a
 // later print alerts.
