@@ -142,12 +142,25 @@ int CodeOf(Country c) {
 // on its first use: a cell that no border and no line of the reach comes
 // near holds its country, which every position in it takes; the others ask
 // CountryWithin each time. The border test costs some 100 ns a position,
-// the cell a load. Filling a cell twice on two threads gives the same
-// value, so relaxed atomics suffice.
+// the cell a load. A cell is found through the blocks of 16 and of 4 cells
+// a side round it: inside a country or far from it the whole block is
+// uniform, so warming the cells up tests the borders once a block and once
+// a cell only near a border or the reach line, not for each of the 170 000. Filling a cell twice on
+// two threads gives the same value, so relaxed atomics suffice.
 constexpr double kCellsLat = 46.5, kCellsLon = 11.0, kCellSize = 0.02;
 constexpr int kCellRows = 275, kCellColumns = 625;  // to 52° N, 23.5° E
 enum : signed char { kUnknown = 0, kMixed, kCzechiaCell, kSlovakiaCell, kElsewhereCell };
 std::atomic<signed char> gCells[kCellRows * kCellColumns];
+
+// Blocks of `span` cells a side, the rows and columns rounded up.
+template <int span>
+struct Blocks {
+    static constexpr int kRows = (kCellRows + span - 1) / span;
+    static constexpr int kColumns = (kCellColumns + span - 1) / span;
+    std::atomic<signed char> state[kRows * kColumns];
+};
+Blocks<16> gBlocks16;
+Blocks<4> gBlocks4;
 
 signed char StateOf(Country c) {
     return c == Country::Czechia    ? kCzechiaCell
@@ -155,25 +168,27 @@ signed char StateOf(Country c) {
                                     : kElsewhereCell;
 }
 
-// Distances are 1-Lipschitz, so a cell is uniform when its centre lies
+// Distances are 1-Lipschitz, so a box is uniform when its centre lies
 // farther than the half-diagonal r from every place where the answer
 // changes; 2 % and a metre more cover the change of the metric with the
-// latitude inside the cell.
-signed char Classify(int row, int column) {
+// latitude inside the box (a third of a per cent across 16 cells, 0.02 %
+// across one, of distances up to the reach and 2r).
+signed char Classify(int row, int column, int span) {
     constexpr double kMetresPerDegree = 111195.0;
+    const double size = span * kCellSize;
     const double south = kCellsLat + row * kCellSize;
-    const double lat = south + 0.5 * kCellSize;
-    const double lon = kCellsLon + (column + 0.5) * kCellSize;
+    const double lat = south + 0.5 * size;
+    const double lon = kCellsLon + column * kCellSize + 0.5 * size;
     const double r = 0.5 *
-                         std::hypot(kCellSize * kMetresPerDegree,
-                                    kCellSize * kMetresPerDegree * std::cos(south * kDegToRad)) *
+                         std::hypot(size * kMetresPerDegree,
+                                    size * kMetresPerDegree * std::cos(south * kDegToRad)) *
                          1.02 +
                      1.0;
     const double czechia = DistanceToRing(Country::Czechia, lat, lon, kBorderReach + 2.0 * r);
     const double slovakia = DistanceToRing(Country::Slovakia, lat, lon, kBorderReach + 2.0 * r);
     const double nearer = std::min(czechia, slovakia), farther = std::max(czechia, slovakia);
     if (!(nearer > r)) {
-        return kMixed;  // a border crosses the cell
+        return kMixed;  // a border crosses the box
     }
     const Country inside = CountryAt(lat, lon);
     if (inside != Country::Elsewhere) {
@@ -188,6 +203,20 @@ signed char Classify(int row, int column) {
     return kMixed;
 }
 
+// The state of the block of `span` cells a side holding a cell, found on
+// first use.
+template <int span>
+signed char BlockAt(Blocks<span>& blocks, int row, int column) {
+    std::atomic<signed char>& block =
+        blocks.state[row / span * Blocks<span>::kColumns + column / span];
+    signed char state = block.load(std::memory_order_relaxed);
+    if (state == kUnknown) {
+        state = Classify(row / span * span, column / span * span, span);
+        block.store(state, std::memory_order_relaxed);
+    }
+    return state;
+}
+
 // The cell's state at a position (filled on first use), kMixed outside the
 // cells.
 signed char CellAt(double lat, double lon) {
@@ -196,11 +225,17 @@ signed char CellAt(double lat, double lon) {
     if (!(row >= 0.0 && row < kCellRows && column >= 0.0 && column < kCellColumns)) {
         return kMixed;
     }
-    std::atomic<signed char>& cell =
-        gCells[static_cast<int>(row) * kCellColumns + static_cast<int>(column)];
+    const int i = static_cast<int>(row), j = static_cast<int>(column);
+    std::atomic<signed char>& cell = gCells[i * kCellColumns + j];
     signed char state = cell.load(std::memory_order_relaxed);
     if (state == kUnknown) {
-        state = Classify(static_cast<int>(row), static_cast<int>(column));
+        state = BlockAt(gBlocks16, i, j);
+        if (state == kMixed) {
+            state = BlockAt(gBlocks4, i, j);
+        }
+        if (state == kMixed) {
+            state = Classify(i, j, 1);
+        }
         cell.store(state, std::memory_order_relaxed);
     }
     return state;
