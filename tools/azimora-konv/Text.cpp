@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace vexal::konv {
@@ -57,13 +58,15 @@ constexpr Powers kPow10;
 // result reaches 2^64. to_chars with a precision takes a general path that
 // costs more per coordinate than all the parsing; the rows' numbers fit this.
 bool ScaledRound(double x, int scale, std::uint64_t& q) {
-    int exponent = 0;
-    const double fraction = std::frexp(std::fabs(x), &exponent);
-    const int shift = 53 - exponent;
-    if (!(fraction > 0.0) || shift < 1 || shift > 113 || scale < 0 || scale > 18) {
-        return false;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    // A normal double is (2^52 + its 52 stored bits)·2^(biased − 1075).
+    const int shift = 1075 - biased;
+    if (biased == 0 || shift < 1 || shift > 113 || scale < 0 || scale > 18) {
+        return false;  // zero, subnormal, too large or too small
     }
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const Wide product = static_cast<Wide>(m) * kPow10.of[scale];
     Wide wide = product >> shift;
     const Wide rest = product - (wide << shift);
@@ -78,12 +81,22 @@ bool ScaledRound(double x, int scale, std::uint64_t& q) {
     return true;
 }
 
-// The decimal digits of q, `count` of them with leading zeros.
+// The decimal digits of q, `count` of them with leading zeros, two at a time.
 void AppendDigits(std::string& out, std::uint64_t q, int count) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[20];
-    for (int i = count - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + q % 10);
-        q /= 10;
+    int i = count;
+    for (; i >= 2; i -= 2) {
+        const auto pair = static_cast<std::size_t>(q % 100) * 2;
+        q /= 100;
+        digits[i - 2] = kPairs[pair];
+        digits[i - 1] = kPairs[pair + 1];
+    }
+    if (i == 1) {
+        digits[0] = static_cast<char>('0' + q % 10);
     }
     out.append(digits, static_cast<std::size_t>(count));
 }
