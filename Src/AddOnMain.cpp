@@ -1,13 +1,15 @@
 // The add-on's front door: the four entry functions the host calls through
-// the export table, the three menu commands and the check marks.
+// the export table, the four menu commands and the check marks.
 #include "Src/AddOnMain.hpp"
 
 #include "AzimoraVersion.hpp"
 #include "Src/Boundary.hpp"
+#include "Src/Command.hpp"
 #include "Src/GeoreferenceCommand.hpp"
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
+#include "Src/TakeBack.hpp"
 #include "Src/ViewTracking.hpp"
 #include "kit/AzimoraResIDs.hpp"
 #include "north/Said.hpp"
@@ -23,8 +25,9 @@ namespace {
 // The toggle in the Options menu (Volby), the palette in Window › Palettes.
 constexpr APIMenuCodeID kToggleMenuPosition = MenuCode_Tools;
 constexpr APIMenuCodeID kPaletteMenuPosition = MenuCode_Palettes;
-// In the same menu as the toggle.
+// In the same menu as the toggle, and so is the take-back.
 constexpr APIMenuCodeID kGeorefMenuPosition = kToggleMenuPosition;
+constexpr APIMenuCodeID kTakeBackMenuPosition = kToggleMenuPosition;
 constexpr GSFlags kProjectEvents = APINotify_New | APINotify_NewAndReset | APINotify_Open |
                                    APINotify_Close | APINotify_ReceiveChanges |
                                    APINotify_ChangeWindow;
@@ -65,12 +68,27 @@ GSErrCode OnMenuCommand(const API_MenuParams* menuParams) {
         Caller::User, [&] { return MenuCommandHandler(menuParams); }, GSErrCode(NoError));
 }
 
+// A Teamwork receive's merge: an exception keeps the project's own record.
+GSErrCode OnMergeRecord(API_MDSetCmd mode, const GS::UniString& modulName,
+                        const API_ModulData* originalInfo, const API_ModulData* toMergeInfo,
+                        API_ModulData* destInfo) {
+    return Guarded(
+        Caller::Notification,
+        [&] { return MergeRecord(mode, modulName, originalInfo, toMergeInfo, destInfo); },
+        GSErrCode(APIERR_GENERAL));
+}
+
 GSErrCode Register() {
     GSErrCode err = ACAPI_MenuItem_RegisterMenu(azm::res::kToggleMenu, 0, kToggleMenuPosition, 0);
     if (err == NoError)
         err = ACAPI_MenuItem_RegisterMenu(azm::res::kPaletteMenu, 0, kPaletteMenuPosition, 0);
     if (err == NoError)
         err = ACAPI_MenuItem_RegisterMenu(azm::res::kGeorefMenu, 0, kGeorefMenuPosition, 0);
+    if (err == NoError)
+        err = ACAPI_MenuItem_RegisterMenu(azm::res::kTakeBackMenu, 0, kTakeBackMenuPosition, 0);
+    // A Teamwork receive merges the records through the add-on's handler.
+    if (err == NoError)
+        err = ACAPI_AddOnIntegration_RegisterModulDataHandler();
     if (err == NoError)
         err = vexal::update::Register(kUpdateCommand);
     return err;
@@ -82,6 +100,10 @@ GSErrCode Install() {
         err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kPaletteMenu, OnMenuCommand);
     if (err == NoError)
         err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kGeorefMenu, OnMenuCommand);
+    if (err == NoError)
+        err = ACAPI_MenuItem_InstallMenuHandler(azm::res::kTakeBackMenu, OnMenuCommand);
+    if (err == NoError)
+        err = ACAPI_AddOnIntegration_InstallModulDataMergeHandler(OnMergeRecord);
     if (err == NoError)
         err = RegisterPalette();
     if (err == NoError)
@@ -176,7 +198,10 @@ GSErrCode MenuCommandHandler(const API_MenuParams* menuParams) {
             PaletteCommand();
             break;
         case azm::res::kGeorefMenu:
-            GeoreferenceCommand();
+            AsOneCommand(Action::Georeference, true, GeoreferenceCommand);
+            break;
+        case azm::res::kTakeBackMenu:
+            TakeBackLastChange();
             break;
         default:
             break;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "Src/Command.hpp"
 #include "Src/GeoreferenceDialog.hpp"
 #include "Src/LocationGrant.hpp"
 #include "Src/NorthCommands.hpp"
@@ -185,6 +186,7 @@ void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
         target.placeInfo.longitude = origin.lon;
     }
 
+    NoteBeforeWrite(&first);
     GSErrCode err = ACAPI_GeoLocation_SetGeoLocation(&target);
     // The lock keeps only the north and the survey point, which this write
     // leaves as they are; should the host refuse it for the lock all the

@@ -118,6 +118,8 @@ bool LocationGrant::Open(bool interactiveRequest) {
             return false;
         }
         GS::PagedArray<short> conflicts;
+        API_PlaceInfo before{};
+        const bool northKnown = ACAPI_GeoLocation_GetPlaceSets(&before) == NoError;
         if (ACAPI_Teamwork_ReserveLockable(LocationSet(), &conflicts, false) != NoError) {
             const std::string holder = HolderOf(conflicts);
             Refuse(azm::Said("Umístění projektu se nepodařilo rezervovat") +
@@ -128,7 +130,12 @@ bool LocationGrant::Open(bool interactiveRequest) {
             return false;
         }
         reserved = true;
-        // The set now comes from the server: what holds it back may differ.
+        // The set comes from the server, and with it a teammate's north,
+        // which the add-on's record follows only with a receive.
+        API_PlaceInfo after{};
+        broughtNorth = !northKnown || ACAPI_GeoLocation_GetPlaceSets(&after) != NoError ||
+                       after.north != before.north;
+        // What holds it back may differ too.
         hold = WhyLocationFixed();
     }
     if (hold.cause == Hold::None)

@@ -53,6 +53,9 @@ class LocationGrant {
     // Before the reservation question: a change that turns out to be none
     // (false) ends Open quietly, with nothing asked or said.
     void AskOnlyIf(std::function<bool()> worthAsking) { worth = std::move(worthAsking); }
+    // The reservation brought another north from the server (or one that
+    // could not be compared).
+    bool BroughtAnotherNorth() const { return broughtNorth; }
     // A locked survey point that this grant has not unlocked.
     bool SurveyPointLocked() const { return locked && !unlocked; }
 
@@ -64,6 +67,7 @@ class LocationGrant {
     bool locked = false;    // the survey point was locked when asked
     bool unlocked = false;  // this grant unlocked it
     bool reserved = false;  // this grant reserved the location
+    bool broughtNorth = false;
 };
 
 }  // namespace azm::glue

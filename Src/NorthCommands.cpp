@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Src/AddOnMain.hpp"
+#include "Src/Command.hpp"
 #include "Src/LocationGrant.hpp"
 #include "Src/NorthWriter.hpp"
 #include "Src/ProjectData.hpp"
@@ -101,6 +102,16 @@ bool Open(bool interactive, LocationGrant& grant, Start& start) {
         // With an alert, whoever asked. The palette's box may show a click
         // that did not take.
         Refuse(kPlaceUnreadable, AlertIf(interactive));
+        return false;
+    }
+    // A teammate's north without the teammate's record: turned again, a true
+    // north would be turned twice.
+    if (grant.BroughtAnotherNorth() && !WrittenFor(NorthDegOf(start.place))) {
+        Refuse(azm::Said("rezervace přinesla ze serveru sever ") +
+                   azm::Deg(vexal::NormDeg(NorthDegOf(start.place))) +
+                   azm::Said(" bez stavu doplňku, který k němu patří; sever zůstal beze změny. "
+                             "Přijměte v Teamworku změny a akci zopakujte."),
+               Voice::Alert);
         return false;
     }
     std::string why;
@@ -211,9 +222,7 @@ bool ShownAlready(double cartoNorth, const State& st, double north) {
     return std::fabs(vexal::NormDeg(cartoNorth) - azm::ShownCartoNorth(st, north)) < kSameAngleDeg;
 }
 
-}  // namespace
-
-void ToggleNorth(bool interactive) {
+void ToggleNow(bool interactive) {
     Start start;
     LocationGrant grant(kNorthUnchanged, kChangeNorth);
     if (!Open(interactive, grant, start))
@@ -232,7 +241,7 @@ void ToggleNorth(bool interactive) {
     TellShownChanged(held);
 }
 
-void SetCartoNorth(double cartoNorth) {
+void SetCartoNow(double cartoNorth) {
     Start start;
     LocationGrant grant(kNorthUnchanged, kChangeNorth);
     // Nothing at all for the angle shown, not even the question whether to
@@ -257,7 +266,7 @@ void SetCartoNorth(double cartoNorth) {
     TellShownChanged(applied ? step.state : st);
 }
 
-void SetCartoThenToggle(double cartoNorth) {
+void SetCartoThenToggleNow(double cartoNorth) {
     // The palette hears once, after the lock is back and the reservation
     // given up, what the last of the two commands left.
     ShownBatch once;
@@ -266,9 +275,25 @@ void SetCartoThenToggle(double cartoNorth) {
     LocationGrant grant(kNorthUnchanged, kChangeNorth);
     if (!grant.Open(true) || !grant.LiftLock())
         return;
-    SetCartoNorth(cartoNorth);
-    ToggleNorth(true);
+    SetCartoNow(cartoNorth);
+    ToggleNow(true);
     grant.Close();
+}
+
+}  // namespace
+
+void ToggleNorth(bool interactive) {
+    AsOneCommand(interactive ? Action::Toggle : Action::ViewNorth, interactive,
+                 [interactive] { ToggleNow(interactive); });
+}
+
+void SetCartoNorth(double cartoNorth) {
+    AsOneCommand(Action::SetCarto, true, [cartoNorth] { SetCartoNow(cartoNorth); });
+}
+
+void SetCartoThenToggle(double cartoNorth) {
+    AsOneCommand(Action::SetCartoThenToggle, true,
+                 [cartoNorth] { SetCartoThenToggleNow(cartoNorth); });
 }
 
 }  // namespace azm::glue

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Src/Command.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "north/Georeference.hpp"
 
@@ -172,6 +173,7 @@ GeorefTurn SetGeorefAxis(double cartoNorth) {
     API_GeoLocation first{};
     if (ACAPI_GeoLocation_GetGeoLocation(&first) != NoError)
         return GeorefTurn::Unreadable;
+    NoteBeforeWrite(&first);
     API_GeoLocation target = first;
     if (!TurnGeoref(target.geoReferenceData, cartoNorth))
         return GeorefTurn::Unchanged;
@@ -195,6 +197,7 @@ NorthWrite SetNorthDegPlace(double northDeg, double georefCartoNorth) {
     out.err = ACAPI_GeoLocation_GetGeoLocation(&first);
     if (out.err != NoError)
         return out;
+    NoteBeforeWrite(&first);
     return TurnNorth(first, northDeg, georefCartoNorth);
 }
 
@@ -291,6 +294,7 @@ NorthWrite SetNorthDeg(double northDeg, double georefCartoNorth) {
     out.err = ACAPI_GeoLocation_GetGeoLocation(&first);
     if (out.err != NoError)
         return out;
+    NoteBeforeWrite(&first);
     out = TurnNorth(first, northDeg, georefCartoNorth);
     if (!projectionKnown)
         return out;

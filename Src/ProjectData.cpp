@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "Src/Command.hpp"
 #include "Src/Report.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/Text.hpp"
@@ -94,6 +95,17 @@ Read ReadRecord(const char* name, Int32 oldest, Int32 newest, std::string& text,
     return Read::Text;
 }
 
+// A north record's text of either version in the second version's terms.
+bool ParseNorth(Int32 version, const std::string& text, Record& rec) {
+    if (version == kNorthVersion)
+        return azm::DeserializeRecord(text, rec);
+    State st;
+    if (version != kFirstNorthVersion || !azm::Deserialize(text, st))
+        return false;
+    rec = azm::FromFirstVersion(st);
+    return true;
+}
+
 // The north record in its second version's terms; Absent also for a text
 // that neither version reads.
 Read ReadNorth(Record& rec) {
@@ -102,13 +114,7 @@ Read ReadNorth(Record& rec) {
     const Read read = ReadRecord(kNorthRecord, kFirstNorthVersion, kNorthVersion, text, version);
     if (read != Read::Text)
         return read;
-    if (version == kNorthVersion)
-        return azm::DeserializeRecord(text, rec) ? Read::Text : Read::Absent;
-    State st;
-    if (!azm::Deserialize(text, st))
-        return Read::Absent;
-    rec = azm::FromFirstVersion(st);
-    return Read::Text;
+    return ParseNorth(version, text, rec) ? Read::Text : Read::Absent;
 }
 
 // The bytes as the named record; true when the project holds them afterwards.
@@ -116,6 +122,7 @@ Read ReadNorth(Record& rec) {
 // so it is read back; where the record cannot be read, the host's answer is
 // all there is to go by.
 bool WriteHeld(const char* name, const HeldRecord& rec) {
+    NoteBeforeWrite();
     const GSSize size = static_cast<GSSize>(rec.bytes.size());
     GSHandle handle = BMAllocateHandle(size, 2, 0);
     if (handle == nullptr)
@@ -151,6 +158,7 @@ bool WriteRecord(const char* name, Int32 version, const std::string& text) {
 // for a record that was never there. Where the record cannot be read, the
 // delete's own answer decides.
 bool DeleteRecord(const char* name) {
+    NoteBeforeWrite();
     const GSErrCode deleted = ACAPI_ModulData_Delete(U(name));
     API_ModulData info{};
     const OwnedHandle owned(info.dataHdl);
@@ -214,6 +222,11 @@ bool LoadState(State& st, std::string* why) {
     return true;
 }
 
+bool WrittenFor(double north) {
+    Record rec;
+    return ReadNorth(rec) == Read::Text && azm::Follow(rec, north).fit == Fit::Written;
+}
+
 bool StoreState(const Written& before, const Written& now) {
     Record old;
     const Read read = ReadNorth(old);
@@ -262,6 +275,88 @@ bool PutBackRecords(const HeldRecords& saved) {
     const bool views = PutBackRecord(kViewsRecord, saved.views);
     HeldRecords now;
     return north && views && ReadRecords(now) && now == saved;
+}
+
+namespace {
+
+HeldRecord FromInfo(const API_ModulData* info) {
+    HeldRecord rec;
+    if (info == nullptr || info->dataHdl == nullptr)
+        return rec;
+    rec.held = true;
+    rec.dataVersion = info->dataVersion;
+    rec.platformSign = info->platformSign;
+    const GSSize size = BMGetHandleSize(info->dataHdl);
+    if (size > 0)
+        rec.bytes.assign(*info->dataHdl, static_cast<std::size_t>(size));
+    return rec;
+}
+
+// The record's text without its trailing NULs.
+std::string TextOf(const HeldRecord& rec) {
+    std::string text = rec.bytes;
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return text;
+}
+
+HeldRecord MergeNorth(const HeldRecord& original, const HeldRecord& incoming) {
+    if (original.held && original.dataVersion > kNorthVersion)
+        return original;
+    if (!incoming.held || incoming.dataVersion > kNorthVersion)
+        return incoming.held ? incoming : original;
+    Record own;
+    Record theirs;
+    const bool ownRead = original.held && ParseNorth(original.dataVersion, TextOf(original), own);
+    const bool theirsRead = ParseNorth(incoming.dataVersion, TextOf(incoming), theirs);
+    API_PlaceInfo place{};
+    if (ACAPI_GeoLocation_GetPlaceSets(&place) != NoError)
+        return incoming;
+    return azm::KeepIncoming(ownRead ? &own : nullptr, theirsRead ? &theirs : nullptr,
+                             place.north / vexal::kDegToRad)
+               ? incoming
+               : original;
+}
+
+HeldRecord MergeViews(const HeldRecord& original, const HeldRecord& incoming) {
+    if (original.held && original.dataVersion > kViewsVersion)
+        return original;
+    if (!original.held || incoming.dataVersion != kViewsVersion ||
+        original.dataVersion != kViewsVersion)
+        return incoming;
+    ViewModeMap joined;
+    ViewModeMap theirs;
+    (void)azm::DeserializeViews(TextOf(original), joined);
+    (void)azm::DeserializeViews(TextOf(incoming), theirs);
+    for (const auto& [view, mode] : theirs) joined[view] = mode;
+    HeldRecord out = incoming;
+    out.bytes = azm::SerializeViews(joined) + '\0';
+    return out;
+}
+
+}  // namespace
+
+GSErrCode MergeRecord(API_MDSetCmd /*mode*/, const GS::UniString& modulName,
+                      const API_ModulData* originalInfo, const API_ModulData* toMergeInfo,
+                      API_ModulData* destInfo) {
+    if (destInfo == nullptr)
+        return APIERR_BADPARS;
+    const HeldRecord original = FromInfo(originalInfo);
+    const HeldRecord incoming = FromInfo(toMergeInfo);
+    const std::string name = vexal::Utf8(modulName);
+    const HeldRecord kept = name == kNorthRecord   ? MergeNorth(original, incoming)
+                            : name == kViewsRecord ? MergeViews(original, incoming)
+                                                   : incoming;
+    *destInfo = API_ModulData{};
+    if (!kept.held)
+        return APIERR_GENERAL;
+    destInfo->dataVersion = kept.dataVersion;
+    destInfo->platformSign = kept.platformSign;
+    destInfo->dataHdl = BMAllocateHandle(static_cast<GSSize>(kept.bytes.size()), 2, 0);
+    if (destInfo->dataHdl == nullptr)
+        return APIERR_MEMFULL;
+    if (!kept.bytes.empty())
+        std::memcpy(*destInfo->dataHdl, kept.bytes.data(), kept.bytes.size());
+    return NoError;
 }
 
 }  // namespace azm::glue

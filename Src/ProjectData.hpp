@@ -19,6 +19,8 @@ namespace azm::glue {
 // was written for another north than the project holds (changed outside the
 // add-on: nothing is guessed).
 bool LoadState(State& st, std::string* why = nullptr);
+// Whether the north record's last state was written for `north` (degrees).
+bool WrittenFor(double north);
 // Writes the north record: `now`, the state with the north the change left,
 // after `before`, the state and north it started from. Never over a newer
 // version's record. True when the project now holds what was asked for;
@@ -51,6 +53,17 @@ struct HeldRecords {
 };
 // False when either record cannot be read.
 bool ReadRecords(HeldRecords& out);
+
+// The merge of a record of the project's and a teammate's on a Teamwork
+// receive (APIModulDataMergeHandlerProc, as Examples/ModulData_Manager
+// installs it). The location travels with a reservation and the records with
+// a receive, so the north record kept is the one written for the north the
+// project holds, the teammate's where neither explains it (the add-on then
+// says so and changes nothing); the view modes are joined, the teammate's
+// winning; a newer version's record is kept, whichever side it is on.
+GSErrCode MergeRecord(API_MDSetCmd mode, const GS::UniString& modulName,
+                      const API_ModulData* originalInfo, const API_ModulData* toMergeInfo,
+                      API_ModulData* destInfo);
 // Puts both records back as they were; true when the project holds them so.
 bool PutBackRecords(const HeldRecords& saved);
 

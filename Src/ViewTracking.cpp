@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Src/AddOnMain.hpp"
+#include "Src/Command.hpp"
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/Report.hpp"
@@ -101,7 +102,7 @@ void CurrentWindowChanged() {
         return;
     gView = candidate;
     const bool wasOn = TrueNorthOn();
-    ApplyViewMode();
+    AsOneCommand(Action::ViewNorth, false, ApplyViewMode);
     if (TrueNorthOn() != wasOn)
         gTurnedForWindow = key;
     TellShownChanged();
@@ -157,9 +158,12 @@ GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent) {
     const bool undo = turnedFor == key && view.id != gView.id && KeepsTheNorth(view.id);
     gViewByDb[key] = view;
     gView = view;
-    if (undo)
-        ToggleNorth(false);
-    ApplyViewMode();
+    // The view opening is one step of Undo, however often it turns the north.
+    AsOneCommand(Action::ViewNorth, false, [undo] {
+        if (undo)
+            ToggleNorth(false);
+        ApplyViewMode();
+    });
     TellShownChanged();
     return NoError;
 }
@@ -178,6 +182,8 @@ GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 /*param*/) {
         case APINotify_Close:
             vexal::SetMenuCheck(res::kToggleMenu, false, res::kMenuItem);
             ForgetViews();
+            // The next project's north is not the add-on's to take back.
+            ForgetLastChange();
             break;
         case APINotify_ChangeWindow:
             CurrentWindowChanged();
@@ -188,9 +194,9 @@ GSErrCode ProjectEventHandler(API_NotifyEventID notifID, Int32 /*param*/) {
     return NoError;
 }
 
-void SetViewMode(ViewMode mode) {
-    if (gView.id.empty())
-        return;
+namespace {
+
+void SetViewModeNow(ViewMode mode) {
     // Taken for an empty map, an unreadable record would be stored back with
     // this view alone; both records are read before anything is stored.
     State st;
@@ -208,6 +214,14 @@ void SetViewMode(ViewMode mode) {
     }
     if (azm::NeedsToggle(st, mode))
         ToggleNorth(true);
+}
+
+}  // namespace
+
+void SetViewMode(ViewMode mode) {
+    if (gView.id.empty())
+        return;
+    AsOneCommand(Action::ViewMode, true, [mode] { SetViewModeNow(mode); });
 }
 
 }  // namespace azm::glue

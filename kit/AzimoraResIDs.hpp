@@ -15,7 +15,10 @@ constexpr short kDescriptionItem = 2;
 constexpr short kToggleMenu = 32500;
 constexpr short kPaletteMenu = 32501;
 constexpr short kGeorefMenu = 32502;
+constexpr short kTakeBackMenu = 32503;
 constexpr short kMenuItem = 1;
+// 'STRS': the names of the add-on's steps in the Undo menu.
+constexpr short kUndoNames = 32510;
 
 // 'MDID': the module identifier, at the number the platform requires.
 constexpr short kModuleId = 32500;

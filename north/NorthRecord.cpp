@@ -418,4 +418,20 @@ Record Next(const Record* old, const Written& before, const Written& now) {
     return rec;
 }
 
+bool KeepIncoming(const Record* original, const Record* incoming, double north) {
+    if (incoming == nullptr) {
+        return original == nullptr;
+    }
+    if (original == nullptr) {
+        return true;
+    }
+    const Fit in = Follow(*incoming, north).fit;
+    const Fit own = Follow(*original, north).fit;
+    if (in == Fit::Written || own == Fit::Unexplained) {
+        return true;
+    }
+    // The project's own fits better: written for this north, or undone to it.
+    return own != Fit::Written && in == Fit::Undone;
+}
+
 }  // namespace azm

@@ -148,4 +148,19 @@ Followed Follow(const Record& rec, double north);
  **********************************************************************/
 Record Next(const Record* old, const Written& before, const Written& now);
 
+/**
+ * Which of two records a Teamwork receive keeps, when the project's own and
+ * a teammate's differ. The location travels with a reservation, the records
+ * with a receive, so the project's north may be either member's.
+ *
+ * @param[in] original the project's record, or nullptr (none, or unreadable).
+ * @param[in] incoming the teammate's record, or nullptr.
+ * @param[in] north the project's north (degrees).
+ * @return true for the incoming record: when it was written for this north,
+ *   or else when the project's was not either (nor an undone change of it),
+ *   so that what cannot be explained is the teammate's, which a receive
+ *   brings whole. False keeps the project's own.
+ **********************************************************************/
+bool KeepIncoming(const Record* original, const Record* incoming, double north);
+
 }  // namespace azm

@@ -62,8 +62,9 @@ const char* const kHelpText =
     "vizualizace se sluncem zapněte Použít skutečný sever.\n\nArchicad má jeden sever pro celý "
     "projekt. Geodetický bod ani georeference se se severem nehýbou, souřadnice S-JTSK a "
     "georeference IFC proto platí při obou severech. Natočí se i Severka s volbou dodržet "
-    "sever projektu a BIMx se exportuje se severem nastaveným v okamžiku exportu. Krok Zpět "
-    "přepnutí nevrátí, přepněte znovu.\n\nVolbu V zobrazení si doplněk pamatuje pro každé "
+    "sever projektu a BIMx se exportuje se severem nastaveným v okamžiku exportu. Poslední "
+    "změnu severu vrátí příkaz Volby › Vrátit poslední změnu severu.\n\nVolbu V zobrazení si "
+    "doplněk pamatuje pro každé "
     "zobrazení z Mapy pohledů a použije ji při jeho otevření i při přepnutí na jeho záložku. "
     "Sever neměnit nechá sever, jak je.";
 

@@ -83,6 +83,19 @@ inline const std::string kOnPrahaRecord =
     "AZM3 2 1 7.8331000000 90.0000000000 82.1669000000 0 0.0000000000 90.0000000000 "
     "90.0000000000";
 
+// Runs `f` inside an undoable command, as the add-on runs its writes: the
+// glue's writers are tested inside one, since the host refuses their writes
+// outside (ACAPinc.h, ACAPI_CallUndoableCommand).
+template <class F>
+auto InCommand(F f) -> decltype(f()) {
+    decltype(f()) result{};
+    (void)ACAPI_CallUndoableCommand(GS::UniString(), [&]() -> GSErrCode {
+        result = f();
+        return NoError;
+    });
+    return result;
+}
+
 // The glue's entry functions, through its export table.
 inline sim::Entries AddOnEntries() {
     return sim::LinkedEntries();
@@ -100,6 +113,8 @@ class AttachedAddOn : public ::testing::Test {
 
     void SetUp() override {
         host.Reset();
+        // Writes outside a command refused, as Archicad refuses them.
+        host.RequireCommandScope(true);
         // A fresh load: no view known.
         ForgetViews();
         host.AttachInProcess(AddOnEntries(), AZM_ADDON_DIR);

@@ -97,7 +97,7 @@ class Georeference : public AddOnTest {
         const azm::GridAxis axis = azm::PlanXAxis(k);
         geo.geoReferenceData.xAxisAbscissa = axis.abscissa;
         geo.geoReferenceData.xAxisOrdinate = axis.ordinate;
-        ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
+        ASSERT_EQ(InCommand([&] { return ACAPI_GeoLocation_SetGeoLocation(&geo); }), NoError);
         host.TakeCalls();
     }
 
@@ -547,7 +547,7 @@ TEST_F(Georeference, AGeoreferenceInAnotherSystemIsReplacedOnlyWhenTheUserSaysSo
         geo.geoReferenceData.eastings = 691600.0;
         geo.geoReferenceData.northings = 5334760.0;
         geo.geoReferenceData.scale = 0.9996;  // UTM's central scale
-        ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
+        ASSERT_EQ(InCommand([&] { return ACAPI_GeoLocation_SetGeoLocation(&geo); }), NoError);
         TypeSurveyThen({c.button});
         ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
         dgsim::ModalRecord m;
@@ -584,7 +584,7 @@ TEST_F(Georeference, EPSG5513IsWrittenAsEPSG5514) {
     geo.geoReferenceData.eastings = kSurveyY;
     geo.geoReferenceData.northings = kSurveyX;
     geo.geoReferenceData.orthogonalHeight = kHeightBpv;
-    ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
+    ASSERT_EQ(InCommand([&] { return ACAPI_GeoLocation_SetGeoLocation(&geo); }), NoError);
     Answer({}, {kOk});
     ASSERT_TRUE(host.ChooseMenu(azm::res::kGeorefMenu));
     dgsim::ModalRecord m;
@@ -739,7 +739,7 @@ const NorthCase kNorthCases[] = {
     {"ViewMode", 88.0,
      [](sim::Host& h) {
          const std::string id = h.AddView("Situace").guid;
-         StoreViews({{id, azm::TrueNorth}});
+         InCommand([&] { return StoreViews({{id, azm::TrueNorth}}); });
          h.OpenView("Situace");
      },
      90.0},

@@ -7,11 +7,12 @@ namespace {
 
 using azm::res::kGeorefMenu;
 using azm::res::kPaletteMenu;
+using azm::res::kTakeBackMenu;
 using azm::res::kToggleMenu;
 
 class LifeCycle : public AttachedAddOn {};
 
-TEST_F(LifeCycle, StartsPreloadedWithThreeCommandsAndTheNotifications) {
+TEST_F(LifeCycle, StartsPreloadedWithFourCommandsAndTheNotifications) {
     const auto started = host.Start();
     EXPECT_EQ(started.type, APIAddon_Preload);
     EXPECT_EQ(started.registerResult, NoError);
@@ -19,17 +20,22 @@ TEST_F(LifeCycle, StartsPreloadedWithThreeCommandsAndTheNotifications) {
     EXPECT_EQ(started.initializeResult, NoError);
     EXPECT_EQ(host.AddOnName(), "vexal. Azimora");
     EXPECT_FALSE(host.AddOnDescription().empty());
-    EXPECT_EQ(host.MenuResIDs(), (std::vector<short>{kToggleMenu, kPaletteMenu, kGeorefMenu}));
+    EXPECT_EQ(host.MenuResIDs(),
+              (std::vector<short>{kToggleMenu, kPaletteMenu, kGeorefMenu, kTakeBackMenu}));
     EXPECT_EQ(host.MenuPosition(kToggleMenu), 5);
     EXPECT_EQ(host.MenuPosition(kPaletteMenu), 12);
     EXPECT_EQ(host.MenuPosition(kGeorefMenu), 5);  // beside the toggle
+    EXPECT_EQ(host.MenuPosition(kTakeBackMenu), 5);
+    EXPECT_EQ(host.MenuText(kTakeBackMenu), "Vrátit poslední změnu severu");
     EXPECT_TRUE(host.MenuText(kToggleMenu).has_value());
     EXPECT_EQ(host.MenuText(kGeorefMenu), "Georeferencovat v S-JTSK\u2026");
     EXPECT_TRUE(host.KeptInMemory());
 
     const auto calls = host.TakeCalls();
-    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_RegisterMenu"), 3);
-    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_InstallMenuHandler"), 3);
+    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_RegisterMenu"), 4);
+    EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_InstallMenuHandler"), 4);
+    EXPECT_EQ(Calls(calls, "ACAPI_AddOnIntegration_RegisterModulDataHandler"), 1);
+    EXPECT_EQ(Calls(calls, "ACAPI_AddOnIntegration_InstallModulDataMergeHandler"), 1);
     EXPECT_EQ(Calls(calls, "ACAPI_ProjectOperation_CatchProjectEvent"), 1);
     EXPECT_EQ(Calls(calls, "ACAPI_Notification_CatchViewEvent"), 1);
     EXPECT_EQ(Calls(calls, "ACAPI_MenuItem_SetMenuItemFlags"), 1);
@@ -113,36 +119,56 @@ const StartFailure kStartFailures[] = {
     {"FirstMenu", "ACAPI_MenuItem_RegisterMenu", 1, true, {}},
     {"SecondMenu", "ACAPI_MenuItem_RegisterMenu", 2, true, {kToggleMenu}},
     {"ThirdMenu", "ACAPI_MenuItem_RegisterMenu", 3, true, {kToggleMenu, kPaletteMenu}},
+    {"FourthMenu",
+     "ACAPI_MenuItem_RegisterMenu",
+     4,
+     true,
+     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
     {"FirstHandler",
      "ACAPI_MenuItem_InstallMenuHandler",
      1,
      false,
-     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
+     {kToggleMenu, kPaletteMenu, kGeorefMenu, kTakeBackMenu}},
     {"SecondHandler",
      "ACAPI_MenuItem_InstallMenuHandler",
      2,
      false,
-     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
+     {kToggleMenu, kPaletteMenu, kGeorefMenu, kTakeBackMenu}},
     {"ThirdHandler",
      "ACAPI_MenuItem_InstallMenuHandler",
      3,
      false,
-     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
+     {kToggleMenu, kPaletteMenu, kGeorefMenu, kTakeBackMenu}},
+    {"FourthHandler",
+     "ACAPI_MenuItem_InstallMenuHandler",
+     4,
+     false,
+     {kToggleMenu, kPaletteMenu, kGeorefMenu, kTakeBackMenu}},
+    {"MergeRegistration",
+     "ACAPI_AddOnIntegration_RegisterModulDataHandler",
+     1,
+     true,
+     {kToggleMenu, kPaletteMenu, kGeorefMenu, kTakeBackMenu}},
+    {"MergeHandler",
+     "ACAPI_AddOnIntegration_InstallModulDataMergeHandler",
+     1,
+     false,
+     {kToggleMenu, kPaletteMenu, kGeorefMenu, kTakeBackMenu}},
     {"UpdateService",
      "ACAPI_AddOnAddOnCommunication_RegisterSupportedService",
      1,
      true,
-     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
+     {kToggleMenu, kPaletteMenu, kGeorefMenu, kTakeBackMenu}},
     {"PaletteWindow",
      "ACAPI_RegisterModelessWindow",
      1,
      false,
-     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
+     {kToggleMenu, kPaletteMenu, kGeorefMenu, kTakeBackMenu}},
     {"UpdateCommandHandler",
      "ACAPI_AddOnIntegration_InstallModulCommandHandler",
      1,
      false,
-     {kToggleMenu, kPaletteMenu, kGeorefMenu}},
+     {kToggleMenu, kPaletteMenu, kGeorefMenu, kTakeBackMenu}},
 };
 
 TEST_P(StartFails, StopsAtTheFirstErrorAndHandsItOn) {
@@ -175,7 +201,7 @@ class Menus : public AddOnTest {};
 
 TEST_F(Menus, HandlerAnswersZeroAndIgnoresOtherCommands) {
     API_MenuParams params{};
-    params.menuItemRef.menuResID = kGeorefMenu + 1;  // registered by no one
+    params.menuItemRef.menuResID = kTakeBackMenu + 1;  // registered by no one
     params.menuItemRef.itemIndex = 1;
     EXPECT_EQ(MenuCommandHandler(&params), NoError);
     EXPECT_EQ(MenuCommandHandler(nullptr), NoError);

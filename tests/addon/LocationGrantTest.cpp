@@ -171,11 +171,32 @@ const HoldCase kHoldCases[] = {
      82.1669,
      false,
      Holder::Nobody},
-    // The reservation brings the server's north: the decision starts from it.
+    // The reservation brings a teammate's north without the teammate's
+    // record, which comes only with a receive: a true north turned again
+    // would be turned twice, so nothing changes and the line says to receive.
     {"FreeTheServersNorthArrives",
      [](sim::Host& h) {
          Free(h);
          h.SetServerNorthDeg(95.0);
+     },
+     Command::Toggle,
+     {1},
+     {kReserveQuestion},
+     {{"vexal. Azimora: rezervace přinesla ze serveru sever 95,00° bez stavu doplňku, který k "
+       "němu patří; sever zůstal beze změny. Přijměte v Teamworku změny a akci zopakujte.",
+       true}},
+     95.0,
+     false,
+     Holder::Nobody},
+    // With the teammate's record already received, the decision starts from
+    // the north the reservation brought.
+    {"FreeTheServersNorthWithItsRecord",
+     [](sim::Host& h) {
+         Free(h);
+         h.SetServerNorthDeg(95.0);
+         h.PutRecord(
+             kNorthRecord,
+             {2, 0x6D6D, std::string("AZM3 1 0 0.0000000000 95.0000000000 95.0000000000") + '\0'});
      },
      Command::Toggle,
      {1},

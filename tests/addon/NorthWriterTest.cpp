@@ -135,12 +135,12 @@ TEST_P(NorthWriter, WritesNorthAndKeepsSurveyPoint) {
         const azm::GridAxis axis = azm::PlanXAxis(90.0);
         geo.geoReferenceData.xAxisAbscissa = axis.abscissa;
         geo.geoReferenceData.xAxisOrdinate = axis.ordinate;
-        ASSERT_EQ(ACAPI_GeoLocation_SetGeoLocation(&geo), NoError);
+        ASSERT_EQ(InCommand([&] { return ACAPI_GeoLocation_SetGeoLocation(&geo); }), NoError);
     }
     c.arrange(host);
     host.TakeCalls();
 
-    EXPECT_EQ(SetNorthDegPlace(c.target, c.georefNorth).err, c.result);
+    EXPECT_EQ(InCommand([&] { return SetNorthDegPlace(c.target, c.georefNorth); }).err, c.result);
 
     const auto calls = host.TakeCalls();
     host.Heal("ACAPI_GeoLocation_GetPlaceSets");
@@ -273,7 +273,7 @@ TEST_P(Sun, KeepsThe3DSun) {
     const API_PlaceInfo placeBefore = host.Place();
     host.TakeCalls();
 
-    const GSErrCode err = SetNorthDeg(kNewNorth).err;
+    const GSErrCode err = InCommand([&] { return SetNorthDeg(kNewNorth); }).err;
 
     const auto calls = host.TakeCalls();
     host.Heal("ACAPI_GeoLocation_CalcSunOnPlace");
@@ -341,7 +341,7 @@ TEST_F(AddOnTest, ASunTheHostWillNotTakeTurnsTheNorthBack) {
         host.SetQuirk(c.disturbs, true);
         host.SetQuirk(sim::Quirk::IgnoreSunWrite, true);
 
-        const NorthWrite w = SetNorthDeg(kNewNorth);
+        const NorthWrite w = InCommand([&] { return SetNorthDeg(kNewNorth); });
 
         EXPECT_EQ(w.err, APIERR_REFUSEDCMD);
         EXPECT_EQ(w.sunKept, c.sunKept);

@@ -183,7 +183,7 @@ TEST_F(ProjectData, OnlyNoModuleDataMeansThereIsNoRecord) {
 TEST_F(ProjectData, StoresEveryStateWithTheNorthItWasWrittenFor) {
     const azm::Written off{{false, 0.0, 90.0}, 90.0};
     const azm::Written on{kPragueOn, kPragueTrue};
-    ASSERT_TRUE(StoreState(off, on));
+    ASSERT_TRUE(InCommand([&] { return StoreState(off, on); }));
     const auto rec = host.Record(kNorthRecord);
     ASSERT_TRUE(rec);
     EXPECT_EQ(rec->dataVersion, 2);
@@ -193,7 +193,7 @@ TEST_F(ProjectData, StoresEveryStateWithTheNorthItWasWrittenFor) {
 
     // Cartographic north again: stored, not deleted, with both before it.
     host.SetNorthDeg(90.0);
-    ASSERT_TRUE(StoreState(on, off));
+    ASSERT_TRUE(InCommand([&] { return StoreState(on, off); }));
     EXPECT_EQ(RecordText(kNorthRecord),
               "AZM3 2 0 0.0000000000 90.0000000000 90.0000000000 1 7.8331000000 90.0000000000 "
               "82.1669000000");
@@ -217,27 +217,27 @@ TEST_F(ProjectData, StoreStateSaysWhenTheProjectKeptTheOldRecord) {
     for (const char* call : {"BMAllocateHandle", "ACAPI_ModulData_Store"}) {
         host.PutRecord(kNorthRecord, AddOnRecord(old));
         host.Fail(call);
-        EXPECT_FALSE(StoreState(before, now)) << call;
+        EXPECT_FALSE(InCommand([&] { return StoreState(before, now); })) << call;
         EXPECT_EQ(RecordText(kNorthRecord), old) << call;
         host.Heal(call);
     }
     // The host answers success and keeps the old record: told by reading back.
     host.PutRecord(kNorthRecord, AddOnRecord(old));
     host.SetQuirk(sim::Quirk::IgnoreRecordStore, true);
-    EXPECT_FALSE(StoreState(before, now));
+    EXPECT_FALSE(InCommand([&] { return StoreState(before, now); }));
     EXPECT_EQ(RecordText(kNorthRecord), old);
     host.SetQuirk(sim::Quirk::IgnoreRecordStore, false);
     // A newer version's record.
     const sim::StoredRecord newer{3, 0x6D6D, std::string("AZM4 whatever\0", 14)};
     host.PutRecord(kNorthRecord, newer);
-    EXPECT_FALSE(StoreState(before, now));
+    EXPECT_FALSE(InCommand([&] { return StoreState(before, now); }));
     ASSERT_TRUE(host.Record(kNorthRecord));
     EXPECT_EQ(host.Record(kNorthRecord)->dataVersion, 3);
     EXPECT_EQ(host.Record(kNorthRecord)->bytes, newer.bytes);
     // A store that cannot be read back: the host's answer stands.
     host.RemoveRecord(kNorthRecord);
     host.Fail("ACAPI_ModulData_Get");
-    EXPECT_TRUE(StoreState(before, now));
+    EXPECT_TRUE(InCommand([&] { return StoreState(before, now); }));
     host.Heal("ACAPI_ModulData_Get");
     EXPECT_EQ(RecordText(kNorthRecord), kPragueSecond);
     EXPECT_EQ(host.LiveHandles(), 0u);
@@ -252,7 +252,7 @@ TEST_F(ProjectData, PutsBothRecordsBackAsTheyWere) {
     EXPECT_FALSE(saved.views.held);
     host.PutRecord(kNorthRecord, AddOnRecord(kPragueText));
     host.PutRecord(kViewsRecord, AddOnRecord("AZMV1\nA 2\n"));
-    ASSERT_TRUE(PutBackRecords(saved));
+    ASSERT_TRUE(InCommand([&] { return PutBackRecords(saved); }));
     const auto north = host.Record(kNorthRecord);
     ASSERT_TRUE(north);
     EXPECT_EQ(north->dataVersion, 1);
@@ -262,7 +262,7 @@ TEST_F(ProjectData, PutsBothRecordsBackAsTheyWere) {
     // The host swallows the store: told by reading back.
     host.PutRecord(kNorthRecord, AddOnRecord(kPragueText));
     host.SetQuirk(sim::Quirk::IgnoreRecordStore, true);
-    EXPECT_FALSE(PutBackRecords(saved));
+    EXPECT_FALSE(InCommand([&] { return PutBackRecords(saved); }));
     host.SetQuirk(sim::Quirk::IgnoreRecordStore, false);
     host.Fail("ACAPI_ModulData_Get");
     EXPECT_FALSE(ReadRecords(saved));
@@ -284,7 +284,7 @@ TEST_F(ProjectData, StoreViewsSaysWhenTheProjectKeptTheOldRecord) {
     for (const auto& c : cases) {
         host.PutRecord(kViewsRecord, AddOnRecord(before));
         host.Fail(c.call);
-        EXPECT_FALSE(StoreViews(c.views)) << c.call;
+        EXPECT_FALSE(InCommand([&] { return StoreViews(c.views); })) << c.call;
         EXPECT_EQ(RecordText(kViewsRecord), before) << c.call;
         host.Heal(c.call);
     }
@@ -294,7 +294,7 @@ TEST_F(ProjectData, StoreViewsSaysWhenTheProjectKeptTheOldRecord) {
         const azm::ViewModeMap views = quirk == sim::Quirk::IgnoreRecordStore
                                            ? azm::ViewModeMap{{"B", azm::CartoNorth}}
                                            : azm::ViewModeMap{};
-        EXPECT_FALSE(StoreViews(views)) << sim::Host::QuirkName(quirk);
+        EXPECT_FALSE(InCommand([&] { return StoreViews(views); })) << sim::Host::QuirkName(quirk);
         EXPECT_EQ(RecordText(kViewsRecord), before) << sim::Host::QuirkName(quirk);
         host.SetQuirk(quirk, false);
     }
@@ -303,7 +303,7 @@ TEST_F(ProjectData, StoreViewsSaysWhenTheProjectKeptTheOldRecord) {
     for (const azm::ViewModeMap& views :
          {azm::ViewModeMap{{"B", azm::CartoNorth}}, azm::ViewModeMap{}}) {
         host.PutRecord(kViewsRecord, newer);
-        EXPECT_FALSE(StoreViews(views));
+        EXPECT_FALSE(InCommand([&] { return StoreViews(views); }));
         ASSERT_TRUE(host.Record(kViewsRecord));
         EXPECT_EQ(host.Record(kViewsRecord)->dataVersion, 2);
     }
@@ -311,7 +311,9 @@ TEST_F(ProjectData, StoreViewsSaysWhenTheProjectKeptTheOldRecord) {
 }
 
 TEST_F(ProjectData, StoresTheViewModesWhileThereAreAny) {
-    ASSERT_TRUE(StoreViews({{"B", azm::CartoNorth}, {"A", azm::TrueNorth}}));
+    ASSERT_TRUE(InCommand([&] {
+        return StoreViews({{"B", azm::CartoNorth}, {"A", azm::TrueNorth}});
+    }));
     auto rec = host.Record(kViewsRecord);
     ASSERT_TRUE(rec);
     EXPECT_EQ(rec->dataVersion, 1);
@@ -319,10 +321,10 @@ TEST_F(ProjectData, StoresTheViewModesWhileThereAreAny) {
     EXPECT_EQ(rec->bytes, std::string("AZMV1\nA 2\nB 1\n") + '\0');
 
     // A map whose entries the text cannot hold is still a map: header alone.
-    ASSERT_TRUE(StoreViews({{"with blank", azm::TrueNorth}}));
+    ASSERT_TRUE(InCommand([&] { return StoreViews({{"with blank", azm::TrueNorth}}); }));
     EXPECT_EQ(RecordText(kViewsRecord), "AZMV1\n");
 
-    ASSERT_TRUE(StoreViews({}));
+    ASSERT_TRUE(InCommand([&] { return StoreViews({}); }));
     EXPECT_FALSE(host.Record(kViewsRecord));
     azm::ViewModeMap views;
     ASSERT_TRUE(LoadViews(views));

@@ -258,6 +258,7 @@ class Run {
 
     void Fresh() {
         host.Reset(false);
+        host.RequireCommandScope(true);
         dgsim::Reset();
         ForgetViews();
         gNow = azm::palette::TimePoint(std::chrono::hours(100));

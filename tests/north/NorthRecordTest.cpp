@@ -378,4 +378,33 @@ TEST(Next, KeepsWhatCameBeforeNewestFirst) {
     }
 }
 
+// A teammate's true north is never turned twice: the record kept is the one
+// written for the north the project holds.
+TEST(KeepIncoming, KeepsTheRecordWrittenForTheProjectsNorth) {
+    const Record onAt84{{kOn, 84.42}, {{kOff, 90.0}}};
+    const Record offAt90{{kOff, 90.0}, {}};
+    const Record offAt100{{{false, 0.0, 100.0}, 100.0}, {}};
+    struct Case {
+        const char* name;
+        const Record* original;
+        const Record* incoming;
+        double north;
+        bool incomingKept;
+    };
+    const Case cases[] = {
+        // A teammate turned to true north; the reservation brought 84.42°.
+        {"the teammate's fits", &offAt90, &onAt84, 84.42, true},
+        {"the project's fits", &onAt84, &offAt90, 84.42, false},
+        {"the project's undone to this north", &onAt84, &offAt100, 90.0, false},
+        {"neither fits", &offAt90, &offAt100, 45.0, true},
+        {"both fit", &offAt90, &offAt90, 90.0, true},
+        {"no record of the project's", nullptr, &offAt100, 90.0, true},
+        {"none incoming", &offAt90, nullptr, 90.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(azm::KeepIncoming(c.original, c.incoming, c.north), c.incomingKept);
+    }
+}
+
 }  // namespace

@@ -61,6 +61,7 @@ class PaletteTest : public ::testing::Test {
 
     void SetUp() override {
         host.Reset(false);
+        host.RequireCommandScope(true);
         dgsim::Reset();
         ForgetViews();
         gNow = azm::palette::TimePoint(std::chrono::hours(100));

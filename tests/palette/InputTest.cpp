@@ -211,7 +211,7 @@ TEST_F(InputTest, HelpShowsTheNorthTextInAnAlertAndNothingElse) {
     EXPECT_TRUE(alert->alert);
     EXPECT_EQ(alert->title, "Nastavení severu");
     EXPECT_EQ(alert->buttons, std::vector<std::string>{"Zavřít"});
-    EXPECT_EQ(alert->text.size(), 1073u);
+    EXPECT_EQ(alert->text.size(), 1106u);
     // Four paragraphs, one empty line between each two.
     std::vector<std::string> paragraphs;
     std::size_t start = 0;

@@ -151,7 +151,7 @@ bool RunLine(runner::ActionContext& ctx, const std::string& text) {
 int main(int argc, char** argv) {
     std::string addon = AZM_DEFAULT_ADDON, project, script, prefs = DefaultPrefs();
     bool noLoad = false;
-    bool commandScope = false;
+    bool commandScope = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char* what) -> std::string {
