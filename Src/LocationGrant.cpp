@@ -114,7 +114,8 @@ bool LocationGrant::Open(bool interactiveRequest) {
                  "Rezervovat ho, " +
                      change + " a potom ho zase uvolnit?",
                  "Rezervovat a změnit")) {
-            Refuse(HoldLine(hold.cause, hold.holder, unchanged), Voice::Alert);
+            // The user's own Cancel: one quiet line, no second alert.
+            Refuse(HoldLine(hold.cause, hold.holder, unchanged), Voice::Quiet);
             return false;
         }
         GS::PagedArray<short> conflicts;
@@ -156,7 +157,7 @@ bool LocationGrant::LiftLock() {
              "Zámek drží sever projektu a polohu geodetického bodu v půdorysu. Odemknout ho, " +
                  change + " a hned ho zase zamknout?",
              "Odemknout a změnit")) {
-        Refuse(HoldLine(Hold::SurveyLocked, std::string(), unchanged), Voice::Alert);
+        Refuse(HoldLine(Hold::SurveyLocked, std::string(), unchanged), Voice::Quiet);
         return false;
     }
     if (!SetSurveyLocked(false)) {

@@ -373,7 +373,7 @@ TEST_F(Georeference, TheLockAndTheReservationAroundTheWrite) {
          {unlock},
          {{"vexal. Azimora: geodetický bod je zamčený, georeference zůstala beze změny. "
            "Odemknout ho lze v dialogu Umístění projektu (Volby › Umístění projektu…).",
-           true}},
+           false}},
          false,
          true},
         {"free: reserved, written, released",
@@ -389,7 +389,7 @@ TEST_F(Georeference, TheLockAndTheReservationAroundTheWrite) {
          {reserve},
          {{"vexal. Azimora: Umístění projektu není v Teamworku rezervované, georeference zůstala "
            "beze změny. Rezervujte ho v Teamworku a změnu zopakujte.",
-           true}},
+           false}},
          false,
          false},
     };
