@@ -270,6 +270,22 @@ bool ReadRecords(HeldRecords& out) {
     return ReadHeld(kNorthRecord, out.north) && ReadHeld(kViewsRecord, out.views);
 }
 
+bool StateIn(const HeldRecord& rec, double north, State& st) {
+    st = State();
+    if (!rec.held || rec.dataVersion < kFirstNorthVersion)
+        return true;
+    if (rec.dataVersion > kNorthVersion)
+        return false;
+    std::string text = rec.bytes;
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    Record parsed;
+    if (!ParseNorth(rec.dataVersion, text, parsed))
+        return true;
+    const Followed followed = azm::Follow(parsed, north);
+    st = followed.state;
+    return followed.fit != Fit::Unexplained;
+}
+
 bool PutBackRecords(const HeldRecords& saved) {
     const bool north = PutBackRecord(kNorthRecord, saved.north);
     const bool views = PutBackRecord(kViewsRecord, saved.views);

@@ -64,6 +64,9 @@ bool ReadRecords(HeldRecords& out);
 GSErrCode MergeRecord(API_MDSetCmd mode, const GS::UniString& modulName,
                       const API_ModulData* originalInfo, const API_ModulData* toMergeInfo,
                       API_ModulData* destInfo);
+// The state a north record as held gives for `north`, as LoadState reads it;
+// false where it gives none.
+bool StateIn(const HeldRecord& rec, double north, State& st);
 // Puts both records back as they were; true when the project holds them so.
 bool PutBackRecords(const HeldRecords& saved);
 

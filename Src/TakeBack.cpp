@@ -43,13 +43,10 @@ bool PutBack(const Holding& before) {
     return ReadHolding(after) && SameHolding(after, before);
 }
 
-// What the project holds again, for the line that says so.
-std::string Restored() {
-    API_PlaceInfo place{};
-    State st;
-    if (ACAPI_GeoLocation_GetPlaceSets(&place) != NoError || !LoadState(st))
-        return azm::Said("poslední změna severu vrácena.");
-    const double north = vexal::NormDeg(place.north / vexal::kDegToRad);
+// What the project holds again, known from what was put back (a read could
+// fail), for the line that says so.
+std::string Restored(const Holding& held, const State& st) {
+    const double north = vexal::NormDeg(held.geo.placeInfo.north / vexal::kDegToRad);
     const std::string which =
         st.trueNorthOn ? azm::Said("skutečný sever ") : azm::Said("kartografický sever ");
     return azm::Said("poslední změna severu vrácena: platí opět ") + which + azm::Deg(north) +
@@ -80,16 +77,50 @@ void TakeBackNow() {
     }
     if (!grant.LiftLock())
         return;
-    const bool back = PutBack(last->before);
+    bool back = false;
+    try {
+        back = PutBack(last->before);
+    } catch (...) {
+        // Broken off in the middle, the project would hold part of each: what
+        // the take-back changed goes back before the boundary tells the user.
+        try {
+            (void)PutBack(last->after);
+        } catch (...) {
+        }
+        throw;
+    }
+    // Taken back in part, the project would hold a north its record was not
+    // written for: what the take-back changed goes back too.
+    const bool asItWas = back || PutBack(last->after);
     grant.Close();
-    if (back)
-        Say(Restored(), Voice::Quiet);
-    else
-        Say(azm::Said("poslední změnu severu se nepodařilo vrátit celou; zkontrolujte sever, "
-                      "geodetický bod a georeferenci v Umístění projektu."),
+    State st;
+    const bool stateKnown =
+        StateIn(back ? last->before.records.north : last->after.records.north,
+                (back ? last->before : last->after).geo.placeInfo.north / vexal::kDegToRad, st);
+    if (back) {
+        Say(stateKnown ? Restored(last->before, st)
+                       : std::string(azm::Said("poslední změna severu vrácena.")),
+            Voice::Quiet);
+    } else if (asItWas) {
+        Say(azm::Said("poslední změnu severu se nepodařilo vrátit, nic se nezměnilo."),
             Voice::Alert);
-    UpdateMenuCheck();
-    TellShownChanged();
+    } else {
+        API_PlaceInfo place{};
+        const std::string held = ACAPI_GeoLocation_GetPlaceSets(&place) == NoError
+                                     ? azm::Said("; sever projektu je nyní ") +
+                                           azm::Deg(vexal::NormDeg(place.north / vexal::kDegToRad))
+                                     : azm::Said("; sever projektu se nepodařilo přečíst");
+        Say(azm::Said("poslední změnu severu se nepodařilo vrátit celou") + held +
+                azm::Said(". Zkontrolujte geodetický bod a georeferenci v Umístění projektu."),
+            Voice::Alert);
+    }
+    if (asItWas && stateKnown) {
+        UpdateMenuCheck(st);
+        TellShownChanged(st);
+    } else {
+        UpdateMenuCheck();
+        TellShownChanged();
+    }
 }
 
 }  // namespace

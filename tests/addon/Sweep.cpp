@@ -53,6 +53,7 @@ constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kTol = 1e-9;
 using azm::res::kGeorefMenu;
 using azm::res::kPaletteMenu;
+using azm::res::kTakeBackMenu;
 using azm::res::kToggleMenu;
 using namespace azm::res::palette;
 namespace georef = azm::res::georef;
@@ -1128,11 +1129,9 @@ void EventsBetweenToggles(Run& r) {
     });
 }
 
-// The survey's values confirmed in the georeference dialog, then the norths:
-// a toggle leaves the georeference, a new cartographic north turns it.
-void GeoreferenceFromTheSurvey(Run& r) {
-    r.StartAddOn();
-    r.NewProject();
+// The georeference dialog gets the survey's values; the add-on's questions
+// stay unanswered.
+void AnswerTheSurvey() {
     dgsim::SetModalAnswerer([](const dgsim::ModalRecord& shown) -> std::vector<short> {
         if (shown.alert || shown.resId != georef::kDialogId)
             return {};
@@ -1141,6 +1140,14 @@ void GeoreferenceFromTheSurvey(Run& r) {
         dgsim::Type(shown.window, georef::kHeight, "245,3");
         return {georef::kOk};
     });
+}
+
+// The survey's values confirmed in the georeference dialog, then the norths:
+// a toggle leaves the georeference, a new cartographic north turns it.
+void GeoreferenceFromTheSurvey(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    AnswerTheSurvey();
     r.Step("georeference from the survey", true, {Intent::Georef},
            [&] { return r.host.ChooseMenu(kGeorefMenu); });
     r.MenuToggle("toggle");
@@ -1198,6 +1205,27 @@ void FreeLocationInTeamwork(Run& r) {
            [&] { return r.host.ChooseMenu(kGeorefMenu); });
 }
 
+// The add-on's own last change taken back: a toggle, then a new cartographic
+// north with the georeference it turns, each put back whole by the take-back
+// command.
+void TakeBackTheLastChange(Run& r) {
+    r.StartAddOn();
+    r.NewProject();
+    AnswerTheSurvey();
+    r.entered.insert(100.0);
+    r.MenuToggle("toggle");
+    r.Step("take the toggle back", true, {Intent::Flip},
+           [&] { return r.host.ChooseMenu(kTakeBackMenu); });
+    r.Step("georeference from the survey", true, {Intent::Georef},
+           [&] { return r.host.ChooseMenu(kGeorefMenu); });
+    r.Step("a new cartographic north", true, {Intent::Carto, 100.0}, [] {
+        TypedInThePalette(100.0);
+        return true;
+    });
+    r.Step("take the new north back", true, {Intent::Carto, 90.0},
+           [&] { return r.host.ChooseMenu(kTakeBackMenu); });
+}
+
 struct Scenario {
     const char* name;
     void (*play)(Run&);
@@ -1211,6 +1239,7 @@ const Scenario kScenarios[] = {
     {"the georeference from the survey", GeoreferenceFromTheSurvey},
     {"a locked survey point", LockedSurveyPoint},
     {"a free location in Teamwork", FreeLocationInTeamwork},
+    {"the last change taken back", TakeBackTheLastChange},
 };
 
 std::string FileFor() {
