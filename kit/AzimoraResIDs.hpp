@@ -42,6 +42,7 @@ enum Item : short {
     kHelp = 9,
     kIcon = 10,
     kVersion = 11,
+    kTakeBack = 12,
 };
 }  // namespace palette
 

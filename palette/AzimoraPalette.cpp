@@ -15,6 +15,7 @@
 #include "Src/Boundary.hpp"
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
+#include "Src/TakeBack.hpp"
 #include "Src/ViewTracking.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/AzimoraResIDs.hpp"
@@ -164,7 +165,8 @@ AzimoraPalette::AzimoraPalette()
       viewModePopUp(GetReference(), Item::kModePopUp),
       helpButton(GetReference(), Item::kHelp),
       iconItem(GetReference(), Item::kIcon),
-      versionText(GetReference(), Item::kVersion) {
+      versionText(GetReference(), Item::kVersion),
+      takeBackButton(GetReference(), Item::kTakeBack) {
     if (!IsComplete())
         return;
     dragHintText = dragHint.GetText();
@@ -180,6 +182,7 @@ AzimoraPalette::AzimoraPalette()
     Attach(*this);
     viewModePopUp.Attach(*this);
     helpButton.Attach(*this);
+    takeBackButton.Attach(*this);
     northEdit.Attach(*this);
     trueNorthCheck.Attach(*this);
     arrow.Attach(*this);
@@ -193,6 +196,7 @@ AzimoraPalette::AzimoraPalette()
 AzimoraPalette::~AzimoraPalette() {
     EndEventProcessing();
     helpButton.Detach(*this);
+    takeBackButton.Detach(*this);
     viewModePopUp.Detach(*this);
     arrow.Detach(*this);
     trueNorthCheck.Detach(*this);
@@ -203,8 +207,8 @@ AzimoraPalette::~AzimoraPalette() {
 bool AzimoraPalette::IsComplete() const {
     return IsValid() && convergenceText.IsValid() && northEdit.IsValid() && dragHint.IsValid() &&
            trueNorthCheck.IsValid() && arrow.IsValid() && viewText.IsValid() &&
-           viewModePopUp.IsValid() && helpButton.IsValid() && iconItem.IsValid() &&
-           versionText.IsValid();
+           viewModePopUp.IsValid() && helpButton.IsValid() && takeBackButton.IsValid() &&
+           iconItem.IsValid() && versionText.IsValid();
 }
 
 std::string AzimoraPalette::HoldKey(const glue::WhyFixed& hold) {
@@ -275,9 +279,11 @@ void AzimoraPalette::ShowIt(const Shown& shown) {
     if (shown.editable) {
         northEdit.Enable();
         arrow.Enable();
+        takeBackButton.Enable();
     } else {
         northEdit.Disable();
         arrow.Disable();
+        takeBackButton.Disable();
     }
     updating = false;
 
@@ -415,7 +421,12 @@ void AzimoraPalette::RealEditChanged(const DG::RealEditChangeEvent&) {
     arrow.Redraw(kEraseFirst, kDrawAtOnce);
 }
 
-void AzimoraPalette::ButtonClicked(const DG::ButtonClickEvent&) {
+void AzimoraPalette::ButtonClicked(const DG::ButtonClickEvent& ev) {
+    // The palette's way to the take-back command, as menu 32503.
+    if (ev.GetSource() == &takeBackButton) {
+        Answered([] { glue::TakeBackLastChange(); });
+        return;
+    }
     Answered(
         [] { DG::InformationAlert(U(kHelpHeading), U(kHelpText), U("Zavřít"), U(""), U("")); });
 }

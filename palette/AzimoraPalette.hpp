@@ -96,6 +96,7 @@ class AzimoraPalette : public DG::Palette,
     DG::IconButton helpButton;
     DG::IconItem iconItem;
     DG::LeftText versionText;
+    DG::Button takeBackButton;
     Int16 iconId = 0;
     bool updating = false;
     bool editPending = false;

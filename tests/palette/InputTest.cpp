@@ -204,6 +204,19 @@ TEST_F(InputTest, TheViewModePopUpStoresTheModeAndTurnsTheNorth) {
     EXPECT_NEAR(host.NorthDeg(), 82.1669, 1e-9);
 }
 
+// The palette's button takes a stray typed north back, as menu 32503 does.
+TEST_F(InputTest, TheTakeBackButtonPutsTheNorthBack) {
+    TypeAndPause("45");
+    ASSERT_NEAR(host.NorthDeg(), 45.0, 1e-9);
+    ASSERT_TRUE(dgsim::ClickButton(Win(), azm::res::palette::kTakeBack));
+    EXPECT_NEAR(host.NorthDeg(), 90.0, 1e-9);
+    EXPECT_EQ(Value(), 90.0);
+    ASSERT_FALSE(Lines().empty());
+    EXPECT_EQ(Lines().back(),
+              "vexal. Azimora: poslední změna severu vrácena: platí opět kartografický sever "
+              "90,00°, geodetický bod, georeference a stav doplňku jsou jako před ní.");
+}
+
 TEST_F(InputTest, HelpShowsTheNorthTextInAnAlertAndNothingElse) {
     ASSERT_TRUE(dgsim::ClickButton(Win(), kHelp));
     const auto alert = dgsim::LastModal();
