@@ -5,7 +5,16 @@
 // no longer matches its resource leaves the window or string unbuilt.
 #pragma once
 
+#include "north/Wording.hpp"
+
 namespace azm::res {
+
+// 'STR#' texts the code reads at run time (kit/Texts.hpp), one list per
+// subject; an item's place in its list is its number.
+namespace text {
+constexpr TextId kDecimalSeparator{32010, 1};
+constexpr TextId kMinusSign{32010, 2};
+}  // namespace text
 
 // 'STRS': the add-on's name and description.
 constexpr short kNameStrings = 32000;

@@ -10,8 +10,11 @@
 #   ${PROJECT_BINARY_DIR}/addons/<target>/<target>.so
 #   ${PROJECT_BINARY_DIR}/addons/<target>/RFIX/...   (copies of the RESOURCES
 #   ${PROJECT_BINARY_DIR}/addons/<target>/RINT/...    folders, by their names)
-# where the host finds the resources beside the module it loads. The folder is
-# the target's property AZM_ADDON_DIR.
+#   ${PROJECT_BINARY_DIR}/addons/<target>/ResourceLibrary/<LANG>/XLF/...
+# where the host finds the resources beside the module it loads, and loads
+# them in its language: the RINT texts through that language's XLIFF, as the
+# platform maker's tools build each language's add-on (sim/Resources.hpp).
+# The folder is the target's property AZM_ADDON_DIR.
 #
 # The object libraries are compiled with -fno-gnu-unique (GCC), so that no
 # unique symbol keeps the module in memory after the host unloads it.

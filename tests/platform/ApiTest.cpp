@@ -672,13 +672,19 @@ class Resources : public Api {
         std::ofstream(dir / "RINT" / "Texts.json") << R"({
             "STRS": [{"#id": "32000", "name": "Name", "items": [
                          {"#id": "1", "text": "vexal. Azimora"},
-                         {"#id": "2", "text": {"str": "Popis", "dictId": "d1"}},
+                         {"#id": "2", "text": {"str": "Description", "dictId": "d1"}},
                          {"#id": "3", "text": "jen ve Windows", "#condition": "+WINDOWS"},
                          {"#id": "3", "text": "jen na Macu", "#condition": "+macintosh & -WINDOWS"}]},
                      {"#id": "32001", "name": "Windows", "#condition": "+WINDOWS",
                       "items": [{"#id": "1", "text": "x"}]},
                      {"#id": "32002", "name": "Misplaced", "items": [{"#id": "2", "text": "druhý"}]}],
             "GDLG": [{"#id": "32600", "type": "Palette", "name": "Sever", "controls": []}]})";
+        // The host's language (Czech) translates the texts with a dictId.
+        std::filesystem::create_directories(dir / "ResourceLibrary" / "CZE" / "XLF");
+        std::ofstream(dir / "ResourceLibrary" / "CZE" / "XLF" / "Test.xlf")
+            << R"(<xliff xmlns="urn:oasis:names:tc:xliff:document:1.2" version="1.2"><file><body>
+            <trans-unit id="d1"><source>Description</source><target state="final">Popis</target>
+            </trans-unit></body></file></xliff>)";
         std::ofstream(dir / "RINT" / "Twice.json")
             << R"({"STRS": [{"#id": "32000", "name": "Again", "items": [{"#id": "1", "text": "jinak"}]}]})";
         std::ofstream(dir / "RINT" / "Broken.json") << "{ nope";
@@ -704,8 +710,8 @@ TEST_F(Resources, TheModuleIdIsMdid32500WhateverOtherMdidsThereAre) {
 
 TEST_F(Resources, StringsCountFromOneAsCompiledAndTheFirstDefinitionStays) {
     EXPECT_EQ(String(32000, 1), "vexal. Azimora");  // not Twice.json's "jinak"
-    EXPECT_EQ(String(32000, 2), "Popis");           // a text given with its dictionary id
-    EXPECT_EQ(String(32002, 1), "druhý");           // numbered by its place, not its #id
+    EXPECT_EQ(String(32000, 2), "Popis");  // a text given with its dictionary id, translated
+    EXPECT_EQ(String(32002, 1), "druhý");  // numbered by its place, not its #id
 }
 
 TEST_F(Resources, ConditionsAreThoseOfAMacHost) {
@@ -787,3 +793,71 @@ TEST(ResourceCondition, TheMacrosOfAMacHostDecide) {
 }
 
 }  // namespace
+
+// The host's language picks the translation of each text with a dictId, as
+// the platform maker's tools translate the default language's resources
+// (JsonTranslator.py): the XLIFF's usable target, else its source; the
+// source's own leading and trailing blanks around it; "\n" a new line; a
+// language after its _parent.txt's.
+TEST(ResourceTranslation, EachLanguageGetsItsXliffsTexts) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) /
+                     ("azm-translation-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "RINT");
+    std::ofstream(dir / "RINT" / "Texts.json") << R"({"STRS": [{"#id": "32000", "name": "T",
+        "items": [{"#id": "1", "text": {"str": "North", "dictId": "a"}},
+                  {"#id": "2", "text": {"str": "  Padded ", "dictId": "b"}},
+                  {"#id": "3", "text": {"str": "Two lines", "dictId": "c"}},
+                  {"#id": "4", "text": {"str": "Untranslated", "dictId": "d"}}]}]})";
+    auto xliff = [&](const std::filesystem::path& file, const std::string& units) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file)
+            << R"(<xliff xmlns="urn:oasis:names:tc:xliff:document:1.2"><file><body>)" << units
+            << "</body></file></xliff>";
+    };
+    auto unit = [](const std::string& id, const std::string& source, const std::string& target,
+                   const std::string& state = "final") {
+        return "<trans-unit id=\"" + id + "\"><source>" + source + "</source><target state=\"" +
+               state + "\">" + target + "</target></trans-unit>";
+    };
+    xliff(dir / "RINT" / "Own.xlf", unit("a", "North", "North") + unit("b", "Padded", "Padded") +
+                                        unit("c", "Two lines", "Two\\nlines") +
+                                        unit("d", "Untranslated", "Untranslated"));
+    xliff(dir / "ResourceLibrary" / "CZE" / "XLF" / "Own.xlf",
+          unit("a", "North", "Sever") + unit("b", "Padded", "Odsazený") +
+              unit("c", "Two lines", "Dva\\nřádky") +
+              unit("d", "Untranslated", "Nepřeloženo", "new"));
+    xliff(dir / "ResourceLibrary" / "SLO" / "XLF" / "Own.xlf", unit("a", "North", "Sever (SK)"));
+    std::ofstream(dir / "ResourceLibrary" / "SLO" / "XLF" / "_parent.txt") << "CZE\n";
+    xliff(dir / "ResourceLibrary" / "GER" / "XLF" / "Own.xlf", unit("a", "North", "Norden"));
+
+    struct Case {
+        std::string language;
+        std::vector<std::string> texts;     // items 1 to 4
+        std::vector<std::string> problems;  // parts of each problem told
+    };
+    const std::vector<Case> cases = {
+        {"INT", {"North", "  Padded ", "Two\nlines", "Untranslated"}, {}},
+        {"CZE", {"Sever", "  Odsazený ", "Dva\nřádky", "Untranslated"}, {}},
+        {"SLO", {"Sever (SK)", "  Odsazený ", "Dva\nřádky", "Untranslated"}, {}},
+        {"GER",
+         {"Norden", "  Padded ", "Two lines", "Untranslated"},
+         {"dictId b is not translated", "dictId c is not translated",
+          "dictId d is not translated"}},
+        {"HUN",
+         {"North", "  Padded ", "Two lines", "Untranslated"},
+         {"no translation of the resources into HUN"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> problems;
+        const GSResModule module = sim::LoadResources(dir, c.language, &problems);
+        for (std::size_t i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(sim::ResourceString(module, 32000, int(i + 1)), c.texts[i])
+                << c.language << " " << i + 1;
+        ASSERT_EQ(problems.size(), c.problems.size()) << c.language;
+        for (std::size_t i = 0; i < problems.size(); ++i)
+            EXPECT_NE(problems[i].find(c.problems[i]), std::string::npos) << problems[i];
+        sim::UnloadResources(module);
+    }
+    std::filesystem::remove_all(dir);
+}

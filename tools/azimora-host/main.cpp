@@ -38,6 +38,8 @@ const char* kUsage =
     "  --prefs FILE    where the add-on's preferences are kept across runs (default:\n"
     "                  $AZIMORA_HOST_PREFS, else azimora-host/preferences.json in\n"
     "                  $XDG_CONFIG_HOME or ~/.config)\n"
+    "  --language CODE the language of this Archicad, in which the add-on gets its\n"
+    "                  resources: CZE (the default), SLO or INT\n"
     "  --no-load       do not load the add-on at start\n"
     "  --command-scope on|off\n"
     "                  whether database writes outside a command are refused\n"
@@ -149,7 +151,8 @@ bool RunLine(runner::ActionContext& ctx, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string addon = AZM_DEFAULT_ADDON, project, script, prefs = DefaultPrefs();
+    std::string addon = AZM_DEFAULT_ADDON, project, script, prefs = DefaultPrefs(),
+                language = "CZE";
     bool noLoad = false;
     bool commandScope = true;
     for (int i = 1; i < argc; ++i) {
@@ -179,6 +182,13 @@ int main(int argc, char** argv) {
             script = value("a script file");
         } else if (a == "--prefs") {
             prefs = value("a file");
+        } else if (a == "--language") {
+            language = value("a language code (CZE, SLO or INT)");
+            if (language != "CZE" && language != "SLO" && language != "INT") {
+                std::fprintf(stderr, "azimora-host: the add-on comes in CZE, SLO and INT, not %s\n",
+                             language.c_str());
+                return 2;
+            }
         } else if (a == "--no-load") {
             noLoad = true;
         } else if (a == "--command-scope") {
@@ -210,6 +220,7 @@ int main(int argc, char** argv) {
     host.OnHostMessage([](const std::string& text) { runner::Out("host: " + text); });
     host.SetPreferencesFile(prefs);
     host.RequireCommandScope(commandScope);
+    host.SetLanguage(language);
     runner::Runner().addonPath = addon;
 
     const bool interactive = script.empty() && isatty(0);

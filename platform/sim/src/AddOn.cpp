@@ -30,7 +30,7 @@ UInt32 ResourceNumber(const nlohmann::json& value) {
 
 bool Adopt(Host::Impl& h, const Entries& entries, const std::string& folder, std::string* error) {
     std::vector<std::string> problems;
-    h.resModule = LoadResources(folder, &problems);
+    h.resModule = LoadResources(folder, h.language, &problems);
     for (const std::string& p : problems) h.HostSays("resource problem: " + p);
     h.moduleId = {0, 0};
     // The platform requires the module identifier as 'MDID' 32500.
@@ -234,6 +234,12 @@ API_ModulID Host::AddOnModuleId() const {
 }
 bool Host::Started() const {
     return impl->started;
+}
+void Host::SetLanguage(const std::string& language) {
+    impl->language = language;
+}
+std::string Host::Language() const {
+    return impl->language;
 }
 
 void Host::Impl::ForgetAddOnRegistrations() {

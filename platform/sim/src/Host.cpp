@@ -24,6 +24,7 @@ void Host::Reset(bool keepPreferences) {
     const auto mainThread = impl->mainThread;
     auto reportSink = impl->reportSink;
     auto hostSink = impl->hostSink;
+    const std::string language = impl->language;
     Impl* fresh = new Impl;
     {
         std::lock_guard<std::mutex> lock(impl->handleMutex);
@@ -34,6 +35,7 @@ void Host::Reset(bool keepPreferences) {
     impl->mainThread = mainThread;
     impl->reportSink = reportSink;
     impl->hostSink = hostSink;
+    impl->language = language;
     if (keepPreferences) {
         impl->prefsFile = prefsFile;
         impl->prefs = prefs;

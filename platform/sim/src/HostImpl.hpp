@@ -124,6 +124,7 @@ struct Host::Impl {
     bool initializeCalled = false;
     Entries entries;
     GSResModule resModule = 0;
+    std::string language = "CZE";
     API_ModulID moduleId{0, 0};
     std::string addOnName, addOnDescription;
     bool keepInMemory = false;

@@ -2,11 +2,13 @@
 // type over the files of RFIX/ and RINT/.
 #include "sim/Resources.hpp"
 
+#include <tinyxml2.h>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 
 namespace sim {
 namespace {
@@ -150,7 +152,120 @@ void KeepPlaced(nlohmann::json& list, bool inner, const std::string& where,
     list = std::move(kept);
 }
 
+// The translations of one XLIFF file, as the platform maker's resource tools
+// read them (JsonTranslator.py): a trans-unit's target when it has text and
+// a usable state, its source otherwise.
+bool ReadXliff(const std::filesystem::path& file, std::map<std::string, std::string>* into,
+               std::vector<std::string>* problems) {
+    tinyxml2::XMLDocument doc;
+    if (doc.LoadFile(file.string().c_str()) != tinyxml2::XML_SUCCESS) {
+        problems->push_back(file.string() + ": " + doc.ErrorStr());
+        return false;
+    }
+    static const std::set<std::string> kUsable = {"final", "translated", "signed-off",
+                                                  "x-machine-translated"};
+    std::vector<const tinyxml2::XMLElement*> pending = {doc.RootElement()};
+    while (!pending.empty()) {
+        const tinyxml2::XMLElement* e = pending.back();
+        pending.pop_back();
+        if (e == nullptr)
+            continue;
+        for (const auto* c = e->FirstChildElement(); c != nullptr; c = c->NextSiblingElement())
+            pending.push_back(c);
+        if (std::string(e->Name()) != "trans-unit")
+            continue;
+        const char* id = e->Attribute("id");
+        const tinyxml2::XMLElement* source = e->FirstChildElement("source");
+        if (id == nullptr || source == nullptr) {
+            problems->push_back(file.string() + ": a trans-unit without an id or a source");
+            continue;
+        }
+        const tinyxml2::XMLElement* target = e->FirstChildElement("target");
+        const char* state = target != nullptr ? target->Attribute("state") : nullptr;
+        const char* text = target != nullptr && target->GetText() != nullptr && state != nullptr &&
+                                   kUsable.count(state) != 0
+                               ? target->GetText()
+                               : source->GetText();
+        (*into)[id] = text != nullptr ? text : "";
+    }
+    return true;
+}
+
+// Where the tools look for a language's XLIFF: the default language's beside
+// its JSON (R<default>/<name>.xlf), every other one's in
+// ResourceLibrary/<language>/XLF/<name>.xlf, after its _parent.txt's
+// language's, which it overrides.
+bool Translations(const std::filesystem::path& folder, const std::string& language,
+                  std::map<std::string, std::string>* into, std::vector<std::string>* problems,
+                  int depth = 0) {
+    std::error_code ec;
+    std::filesystem::path xlf;
+    const auto own = folder / ("R" + language);
+    const auto library = folder / "ResourceLibrary" / language / "XLF";
+    for (const auto& dir : {own, library})
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            if (xlf.empty() && entry.path().extension() == ".xlf")
+                xlf = entry.path();
+    if (xlf.empty()) {
+        problems->push_back("no translation of the resources into " + language + " (no " +
+                            own.filename().string() + "/*.xlf nor ResourceLibrary/" + language +
+                            "/XLF/*.xlf)");
+        return false;
+    }
+    std::ifstream parent(library / "_parent.txt");
+    std::string parentLanguage;
+    if (parent >> parentLanguage && depth < 4)
+        (void)Translations(folder, parentLanguage, into, problems, depth + 1);
+    std::map<std::string, std::string> mine;
+    if (!ReadXliff(xlf, &mine, problems))
+        return false;
+    for (auto& [id, text] : mine) (*into)[id] = std::move(text);
+    return true;
+}
+
+// Every {"str": …, "dictId": …} of a resource file in the language, as the
+// tools translate it: the translation, "\\n" read as a new line, between the
+// source text's own leading and trailing blanks. A dictId the translations
+// lack stops the tools' build; here it is a problem and the source text stays.
+void Translate(nlohmann::json& data, const std::map<std::string, std::string>& translations,
+               const std::string& where, std::vector<std::string>* problems) {
+    if (data.is_object() && data.contains("dictId") && data.contains("str") &&
+        data.at("dictId").is_string() && data.at("str").is_string()) {
+        const std::string id = data.at("dictId").get<std::string>();
+        const auto it = translations.find(id);
+        if (it == translations.end()) {
+            problems->push_back(where + ": dictId " + id + " is not translated");
+        } else {
+            const std::string source = data.at("str").get<std::string>();
+            const std::size_t first = source.find_first_not_of(" \t\n\r");
+            const std::string leading =
+                first == std::string::npos ? source : source.substr(0, first);
+            const std::size_t last = source.find_last_not_of(" \t\n\r");
+            const std::string trailing = first == std::string::npos || last == std::string::npos
+                                             ? std::string()
+                                             : source.substr(last + 1);
+            std::string text = it->second;
+            for (std::size_t at = 0; (at = text.find("\\n", at)) != std::string::npos;)
+                text.replace(at, 2, "\n");
+            data["str"] = leading + text + trailing;
+        }
+    }
+    if (data.is_structured())
+        for (auto& member : data) Translate(member, translations, where, problems);
+}
+
+bool HasDictId(const nlohmann::json& data) {
+    if (data.is_object() && data.contains("dictId"))
+        return true;
+    if (data.is_structured())
+        for (const auto& member : data)
+            if (HasDictId(member))
+                return true;
+    return false;
+}
+
 void ReadFile(const std::filesystem::path& file, ResourceSet& set,
+              const std::map<std::string, std::string>* translations,
               std::vector<std::string>* problems) {
     nlohmann::json doc;
     try {
@@ -164,6 +279,8 @@ void ReadFile(const std::filesystem::path& file, ResourceSet& set,
         problems->push_back(file.string() + ": not a JSON object");
         return;
     }
+    if (translations != nullptr)
+        Translate(doc, *translations, file.string(), problems);
     for (auto& [type, resources] : doc.items()) {
         if (!resources.is_array()) {
             problems->push_back(file.string() + ": " + type + " is not a list of resources");
@@ -271,8 +388,15 @@ std::filesystem::path ResourceFolder(GSResModule module) {
 }
 
 GSResModule LoadResources(const std::filesystem::path& folder, std::vector<std::string>* problems) {
+    return LoadResources(folder, "CZE", problems);
+}
+
+GSResModule LoadResources(const std::filesystem::path& folder, const std::string& language,
+                          std::vector<std::string>* problems) {
     ResourceSet set;
     set.folder = folder;
+    std::map<std::string, std::string> translations;
+    bool translationsRead = false, translated = false;
     for (const char* sub : {"RFIX", "RINT"}) {
         std::error_code ec;
         const auto dir = folder / sub;
@@ -285,7 +409,23 @@ GSResModule LoadResources(const std::filesystem::path& folder, std::vector<std::
             if (entry.is_regular_file() && entry.path().extension() == ".json")
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
-        for (const auto& file : files) ReadFile(file, set, problems);
+        for (const auto& file : files) {
+            // The RINT resources are the default language's, compiled for
+            // every language through its translations; RFIX holds none.
+            const std::map<std::string, std::string>* use = nullptr;
+            if (std::string(sub) == "RINT") {
+                std::ifstream in(file);
+                const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+                if (HasDictId(doc)) {
+                    if (!translationsRead)
+                        translated = Translations(folder, language, &translations, problems);
+                    translationsRead = true;
+                    // Without the language's XLIFF that one problem is enough.
+                    use = translated ? &translations : nullptr;
+                }
+            }
+            ReadFile(file, set, use, problems);
+        }
     }
     const GSResModule id = gNextModule++;
     Sets()[id] = std::move(set);

@@ -108,6 +108,11 @@ class Host {
     API_ModulID AddOnModuleId() const;   // from its RFIX moduleId; {0, 0} if none
     // What the last Start() did, for the runner's `load` lines.
     bool Started() const;
+    // The language of this Archicad (GSLocalization.h's code, "CZE" unless
+    // set), in which the next add-on loaded gets its resources. Kept by Reset,
+    // as an installation keeps its language.
+    void SetLanguage(const std::string& language);
+    std::string Language() const;
 
     // ---- projects (Project.cpp)
     void NewProject(double latitude, double longitude, double northDeg);

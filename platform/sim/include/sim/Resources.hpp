@@ -20,6 +20,12 @@
 // of the add-on, and so is a resource defined twice: the host says so, and
 // keeps the first. The host's resource-string call (RSGetIndString), its
 // menus and the dialog framework read through the functions below.
+//
+// The texts of RINT/ are the default language's, each {"str": …, "dictId": …};
+// the host loads them in its language as the platform maker's tools compile
+// them for it (JsonTranslator.py): each dictId's translation from the
+// language's XLIFF, R<language>/*.xlf for the default language and
+// ResourceLibrary/<language>/XLF/*.xlf for the others.
 #pragma once
 
 #include <filesystem>
@@ -50,8 +56,14 @@ std::string ResourceText(const nlohmann::json& text);
 bool ConditionHolds(const nlohmann::json& element);
 
 // ---- the host's side
-// Reads the resources beside a module into a new resource module. Problems
-// (unreadable JSON, duplicate ids) go to `problems`; what could be read stays.
+// Reads the resources beside a module into a new resource module, their texts
+// in `language` (GSLocalization.h's codes: "CZE", "SLO", "INT", …). Problems
+// (unreadable JSON, duplicate ids, no XLIFF for the language, a dictId it
+// lacks) go to `problems`; what could be read stays, untranslated texts in
+// the default language.
+GSResModule LoadResources(const std::filesystem::path& folder, const std::string& language,
+                          std::vector<std::string>* problems);
+// The same in Czech, the host's own language.
 GSResModule LoadResources(const std::filesystem::path& folder, std::vector<std::string>* problems);
 void UnloadResources(GSResModule module);
 
