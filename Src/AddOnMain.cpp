@@ -12,7 +12,7 @@
 #include "Src/TakeBack.hpp"
 #include "Src/ViewTracking.hpp"
 #include "kit/AzimoraResIDs.hpp"
-#include "north/Said.hpp"
+#include "kit/Texts.hpp"
 #include "palette/Palette.hpp"
 #include "update/Settings.hpp"
 #include "update/Update.hpp"
@@ -119,9 +119,7 @@ GSErrCode Install() {
     // Without either, opening a view or going back to its tab reaches no
     // handler until the add-on is loaded again; the user learns it once.
     if (projectEvents != NoError || viewEvents != NoError)
-        Say(azm::Said("sever podle zobrazení se až do nového spuštění Archicadu nebude měnit "
-                      "(události zobrazení se nepodařilo zaregistrovat)."),
-            Voice::Quiet);
+        Say(azm::res::northLine::kViewsOff, Voice::Quiet);
     // With no project open the store holds nothing: the mark starts cleared.
     // There is no earlier mark to keep, so a failed read shows the default.
     azm::State stored;

@@ -17,6 +17,7 @@
 #include "geodesy/Krovak.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/Text.hpp"
+#include "kit/Texts.hpp"
 #include "north/Said.hpp"
 
 namespace azm::glue {
@@ -157,7 +158,7 @@ std::string Implausible(const GeorefForm& form) {
 void WriteGeoreference(const GeorefForm& form, LocationGrant& grant) {
     API_GeoLocation first{};
     if (!ReadGeo(first)) {
-        Say(kPlaceUnreadable, Voice::Alert);
+        Say(res::line::kPlaceUnreadable, Voice::Alert);
         return;
     }
     API_GeoLocation target = first;
@@ -304,12 +305,12 @@ Next Confirm(GeorefForm& form, const API_GeoLocation& geo) {
 void GeoreferenceCommand() {
     // Reserved, if the user lets it, before the dialog opens: the values it
     // shows are then the server's.
-    LocationGrant grant(azm::Said("georeference zůstala beze změny"), "uložit georeferenci");
+    LocationGrant grant(res::georefLine::kUnchanged, res::ask::kStoreGeoref);
     if (!grant.Open(true))
         return;
     API_GeoLocation geo{};
     if (!ReadGeo(geo)) {
-        Say(kPlaceUnreadable, Voice::Alert);
+        Say(res::line::kPlaceUnreadable, Voice::Alert);
         return;
     }
     // The form's grid rotation comes from the stored state; one that cannot

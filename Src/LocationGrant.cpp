@@ -8,7 +8,7 @@
 #include "Src/Boundary.hpp"
 #include "Src/Report.hpp"
 #include "kit/Text.hpp"
-#include "north/Said.hpp"
+#include "kit/Texts.hpp"
 
 namespace azm::glue {
 
@@ -59,8 +59,9 @@ bool SetSurveyLocked(bool lock) {
 }
 
 // A question with two buttons; true for the first.
-bool Ask(const std::string& heading, const std::string& text, const std::string& yes) {
-    return DG::WarningAlert(U(heading), U(text), U(yes), U("Zrušit")) == DG::Accept;
+bool Ask(TextId heading, const std::string& text, TextId yes) {
+    return DG::WarningAlert(UText(heading), U(text), UText(yes), UText(res::ask::kCancel)) ==
+           DG::Accept;
 }
 
 }  // namespace
@@ -85,8 +86,8 @@ WhyFixed WhyLocationFixed() {
     return out;
 }
 
-LocationGrant::LocationGrant(std::string unchangedLine, std::string changeWords)
-    : unchanged(std::move(unchangedLine)), change(std::move(changeWords)) {}
+LocationGrant::LocationGrant(TextId unchangedLine, TextId changeWords)
+    : unchanged(Text(unchangedLine)), change(Text(changeWords)) {}
 
 LocationGrant::~LocationGrant() {
     // A destructor that let a host call's exception out would end Archicad.
@@ -109,11 +110,8 @@ bool LocationGrant::Open(bool interactiveRequest) {
     if (hold.cause == Hold::Reservable) {
         if (worth && !worth())
             return false;
-        if (!Ask("Umístění projektu není rezervované.",
-                 "V Teamworku lze Umístění projektu měnit, jen když ho máte rezervované. "
-                 "Rezervovat ho, " +
-                     change + " a potom ho zase uvolnit?",
-                 "Rezervovat a změnit")) {
+        if (!Ask(res::ask::kReserveHeading, Text(res::ask::kReserveText, {change}),
+                 res::ask::kReserveYes)) {
             // The user's own Cancel: one quiet line, no second alert.
             Refuse(HoldLine(hold.cause, hold.holder, unchanged), Voice::Quiet);
             return false;
@@ -123,10 +121,8 @@ bool LocationGrant::Open(bool interactiveRequest) {
         const bool northKnown = ACAPI_GeoLocation_GetPlaceSets(&before) == NoError;
         if (ACAPI_Teamwork_ReserveLockable(LocationSet(), &conflicts, false) != NoError) {
             const std::string holder = HolderOf(conflicts);
-            Refuse(azm::Said("Umístění projektu se nepodařilo rezervovat") +
-                       (holder.empty() ? std::string()
-                                       : azm::Said(" (má ho rezervované ") + holder + ")") +
-                       ", " + unchanged + ".",
+            Refuse(holder.empty() ? Text(res::grantLine::kNotReserved, {unchanged})
+                                  : Text(res::grantLine::kNotReservedHeld, {holder, unchanged}),
                    Voice::Alert);
             return false;
         }
@@ -153,16 +149,13 @@ bool LocationGrant::Open(bool interactiveRequest) {
 bool LocationGrant::LiftLock() {
     if (!locked || unlocked)
         return true;
-    if (!Ask("Geodetický bod je zamčený.",
-             "Zámek drží sever projektu a polohu geodetického bodu v půdorysu. Odemknout ho, " +
-                 change + " a hned ho zase zamknout?",
-             "Odemknout a změnit")) {
+    if (!Ask(res::ask::kUnlockHeading, Text(res::ask::kUnlockText, {change}),
+             res::ask::kUnlockYes)) {
         Refuse(HoldLine(Hold::SurveyLocked, std::string(), unchanged), Voice::Quiet);
         return false;
     }
     if (!SetSurveyLocked(false)) {
-        Refuse(azm::Said("geodetický bod se nepodařilo odemknout, ") + unchanged + ".",
-               Voice::Alert);
+        Refuse(Text(res::grantLine::kNotUnlocked, {unchanged}), Voice::Alert);
         return false;
     }
     unlocked = true;
@@ -173,18 +166,14 @@ void LocationGrant::Close() {
     if (unlocked) {
         unlocked = false;
         if (!SetSurveyLocked(true))
-            Say(azm::Said("geodetický bod se nepodařilo znovu zamknout; zamkněte ho v dialogu "
-                          "Umístění projektu (Volby › Umístění projektu…)."),
-                Voice::Alert);
+            Say(res::grantLine::kNotLockedAgain, Voice::Alert);
     }
     if (reserved) {
         reserved = false;
         // Only what this grant reserved: a location the user held before
         // stays theirs.
         if (ACAPI_Teamwork_ReleaseLockable(LocationSet(), false) != NoError)
-            Say(azm::Said("Umístění projektu se nepodařilo uvolnit, zůstává rezervované vám; "
-                          "uvolněte ho v Teamworku, aby změnu dostali ostatní."),
-                Voice::Alert);
+            Say(res::grantLine::kNotReleased, Voice::Alert);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "kit/Kit.hpp"
 #include "north/LocationHold.hpp"
+#include "north/Wording.hpp"
 
 namespace azm::glue {
 
@@ -28,9 +29,10 @@ WhyFixed WhyLocationFixed();
 // destructor calls on every path that did not.
 class LocationGrant {
   public:
-    // `unchanged`: what the refusal lines say stayed, e.g. "sever zůstal beze
-    // změny"; `change`: what the questions offer to do, e.g. "změnit sever".
-    LocationGrant(std::string unchanged, std::string change);
+    // `unchanged`: what the refusal lines say stayed ("the north stayed
+    // unchanged"); `change`: what the questions offer to do ("change the
+    // north").
+    LocationGrant(TextId unchanged, TextId change);
     ~LocationGrant();
     LocationGrant(const LocationGrant&) = delete;
     LocationGrant& operator=(const LocationGrant&) = delete;

@@ -13,8 +13,8 @@
 #include "Src/Report.hpp"
 #include "Src/Shown.hpp"
 #include "geodesy/NorthAngles.hpp"
+#include "kit/Texts.hpp"
 #include "north/Georeference.hpp"
-#include "north/Said.hpp"
 
 namespace azm::glue {
 
@@ -26,9 +26,6 @@ bool ReadPlace(API_PlaceInfo& place) {
 namespace {
 
 constexpr double kSameAngleDeg = 1e-9;
-
-const std::string kNorthUnchanged = azm::Said("sever zůstal beze změny");
-const std::string kChangeNorth = "změnit sever";
 
 bool SameAngle(double a, double b) {
     return std::fabs(vexal::NormDeg(a) - vexal::NormDeg(b)) <= kSameAngleDeg;
@@ -54,13 +51,13 @@ double NorthNow() {
 std::string Held(const NorthWrite& written) {
     const double now = NorthNow();
     std::string held = std::isfinite(now)
-                           ? azm::Said("sever projektu je nyní ") + azm::Deg(vexal::NormDeg(now))
-                           : std::string(azm::Said("sever projektu se nepodařilo přečíst"));
+                           ? Text(res::northLine::kNow, {Arg::Degrees(vexal::NormDeg(now))})
+                           : Text(res::northLine::kNowUnreadable);
     if (!written.surveyKept)
-        held += azm::Said(", geodetický bod nebo georeference nezůstaly, jak byly");
+        held = Text(res::northLine::kSurveyNotKept, {held});
     if (!written.sunKept)
-        held += azm::Said(", 3D slunce se nepodařilo vrátit");
-    return held + ".";
+        held = Text(res::northLine::kSunNotKept, {held});
+    return held;
 }
 
 // The state could not be stored after the north was decided: put the north
@@ -74,12 +71,10 @@ void UndoUnstoredNorth(double previousNorth, double previousGeorefNorth, bool no
     const NorthWrite back =
         northWritten ? SetNorthDeg(previousNorth, previousGeorefNorth) : NorthWrite{};
     if (back.err == NoError) {
-        Say(azm::Said("stav doplňku se nepodařilo uložit do projektu, sever zůstal beze změny."),
-            AlertIf(interactive));
+        Say(res::northLine::kNotStored, AlertIf(interactive));
         return;
     }
-    Say(azm::Said("stav doplňku se nepodařilo uložit do projektu a původní sever ") +
-            azm::Deg(previousNorth) + azm::Said(" se nepodařilo vrátit; ") + Held(back),
+    Say(Text(res::northLine::kNotStoredNorNorthBack, {Arg::Degrees(previousNorth), Held(back)}),
         AlertIf(interactive));
 }
 
@@ -101,7 +96,7 @@ bool Open(bool interactive, LocationGrant& grant, Start& start) {
     if (!ReadPlace(start.place)) {
         // With an alert, whoever asked. The palette's box may show a click
         // that did not take.
-        Refuse(kPlaceUnreadable, AlertIf(interactive));
+        Refuse(res::line::kPlaceUnreadable, AlertIf(interactive));
         return false;
     }
     // A teammate's north without the teammate's record: turned again, a true
@@ -137,7 +132,7 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
     }
     // A north that could not be read is not an unchanged north.
     if (!std::isfinite(currentNorth)) {
-        Say(kNorthUnreadable, AlertIf(interactive));
+        Say(res::line::kNorthUnreadable, AlertIf(interactive));
         return false;
     }
     // A toggle leaves the plan where it lies in the grid, so the
@@ -156,10 +151,9 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
         // The writer puts back what it can; the host may still hold a north
         // turned part of the way, or a survey point or sun not put back.
         if (written.restored)
-            Say(azm::Said("sever projektu se nepodařilo změnit."), AlertIf(interactive));
+            Say(res::northLine::kNotChanged, AlertIf(interactive));
         else
-            Say(azm::Said("sever projektu se nepodařilo změnit na ") + azm::Deg(step.north) + "; " +
-                    Held(written),
+            Say(Text(res::northLine::kNotChangedTo, {Arg::Degrees(step.north), Held(written)}),
                 AlertIf(interactive));
         return false;
     }
@@ -171,11 +165,8 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
         const GeorefTurn turn = SetGeorefAxis(georefNorth);
         georefTurned = turn == GeorefTurn::Turned;
         if (turn != GeorefTurn::Unchanged && turn != GeorefTurn::Turned) {
-            Say((turn == GeorefTurn::Unreadable
-                     ? azm::Said("Umístění projektu se nepodařilo přečíst, sever zůstal beze "
-                                 "změny.")
-                     : azm::Said("natočení georeference se nepodařilo změnit, sever zůstal "
-                                 "beze změny.")),
+            Say(turn == GeorefTurn::Unreadable ? res::northLine::kGeorefPlaceUnreadable
+                                               : res::northLine::kGeorefNotTurned,
                 AlertIf(interactive));
             return false;
         }
@@ -190,24 +181,22 @@ bool Apply(const Step& step, double currentNorth, const State& oldState, bool in
     }
 
     const State& st = step.state;
-    std::string line;
+    std::string said;
     if (st.trueNorthOn) {
-        line = azm::Said("skutečný sever ") + azm::Deg(step.north) + azm::Said(" (kartografický ") +
-               azm::Deg(st.cartoNorth) + azm::Said(" \u2212 meridiánová konvergence ") +
-               azm::Deg(st.convergence) + ")";
+        said = Text(res::northLine::kTrueOn, {Arg::Degrees(step.north), Arg::Degrees(st.cartoNorth),
+                                              Arg::Degrees(st.convergence)});
     } else if (oldState.trueNorthOn) {
-        line = azm::Said("kartografický sever ") + azm::Deg(step.north) + azm::Said(" (skutečný ") +
-               azm::Deg(currentNorth) + azm::Said(" + meridiánová konvergence ") +
-               azm::Deg(oldState.convergence) + ")";
+        said = Text(res::northLine::kTrueOff, {Arg::Degrees(step.north), Arg::Degrees(currentNorth),
+                                               Arg::Degrees(oldState.convergence)});
     } else {
-        line = azm::Said("kartografický sever ") + azm::Deg(step.north);
+        said = Text(res::northLine::kGrid, {Arg::Degrees(step.north)});
     }
     // A georeference turned with it is said in the same line: Undo does not
     // bring it back, and IFC exports it.
     if (georefTurned)
-        line += azm::Said("; natočení osy x georeference je nyní ") +
-                azm::Deg(azm::PlanXAngle(georefNorth));
-    Say(line + ".", Voice::Quiet);
+        said =
+            Text(res::northLine::kGeorefTurned, {said, Arg::Degrees(azm::PlanXAngle(georefNorth))});
+    Say(Text(res::line::kSentence, {said}), Voice::Quiet);
     return true;
 }
 
@@ -224,7 +213,7 @@ bool ShownAlready(double cartoNorth, const State& st, double north) {
 
 void ToggleNow(bool interactive) {
     Start start;
-    LocationGrant grant(kNorthUnchanged, kChangeNorth);
+    LocationGrant grant(res::northLine::kUnchanged, res::ask::kChangeNorth);
     if (!Open(interactive, grant, start))
         return;
     const State& st = start.st;
@@ -243,7 +232,7 @@ void ToggleNow(bool interactive) {
 
 void SetCartoNow(double cartoNorth) {
     Start start;
-    LocationGrant grant(kNorthUnchanged, kChangeNorth);
+    LocationGrant grant(res::northLine::kUnchanged, res::ask::kChangeNorth);
     // Nothing at all for the angle shown, not even the question whether to
     // reserve the location for it.
     grant.AskOnlyIf([cartoNorth] {
@@ -272,7 +261,7 @@ void SetCartoThenToggleNow(double cartoNorth) {
     ShownBatch once;
     // One click, one question: both commands find the reservation and the
     // unlocking already done.
-    LocationGrant grant(kNorthUnchanged, kChangeNorth);
+    LocationGrant grant(res::northLine::kUnchanged, res::ask::kChangeNorth);
     if (!grant.Open(true) || !grant.LiftLock())
         return;
     SetCartoNow(cartoNorth);

@@ -12,8 +12,8 @@
 #include "Src/Report.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/Text.hpp"
+#include "kit/Texts.hpp"
 #include "north/NorthRecord.hpp"
-#include "north/Said.hpp"
 
 namespace azm::glue {
 
@@ -30,13 +30,6 @@ constexpr Int32 kFirstNorthVersion = 1;
 constexpr Int32 kNorthVersion = 2;
 constexpr Int32 kViewsVersion = 1;
 constexpr unsigned short kPlatformSign = 0x6D6D;  // "mm"
-
-const std::string kNewerNorth = azm::Said(
-    "stav doplňku v projektu zapsala novější verze doplňku; tato verze ho nepoužije ani "
-    "nepřepíše, sever zůstal beze změny. Nainstalujte novější verzi doplňku.");
-const std::string kNewerViews = azm::Said(
-    "režimy zobrazení v projektu zapsala novější verze doplňku; tato verze je nepoužije ani "
-    "nepřepíše, nic se nezměnilo. Nainstalujte novější verzi doplňku.");
 
 // What reading a record found.
 enum class Read { Text, Absent, Unreadable, Newer };
@@ -174,9 +167,9 @@ bool PutBackRecord(const char* name, const HeldRecord& saved) {
     return saved.held ? WriteHeld(name, saved) : DeleteRecord(name);
 }
 
-void Tell(std::string* why, const std::string& line) {
+void Tell(std::string* why, TextId line, const std::vector<Arg>& args = {}) {
     if (why != nullptr)
-        *why = line;
+        *why = Text(line, args);
 }
 
 }  // namespace
@@ -188,10 +181,10 @@ bool LoadState(State& st, std::string* why) {
         case Read::Absent:
             return true;
         case Read::Unreadable:
-            Tell(why, kStateUnreadable);
+            Tell(why, res::line::kStateUnreadable);
             return false;
         case Read::Newer:
-            Tell(why, kNewerNorth);
+            Tell(why, res::line::kNewerNorth);
             return false;
         case Read::Text:
             break;
@@ -199,23 +192,18 @@ bool LoadState(State& st, std::string* why) {
     API_PlaceInfo place{};
     if (ACAPI_GeoLocation_GetPlaceSets(&place) != NoError) {
         // Which of the record's states holds depends on the north.
-        Tell(why, kPlaceUnreadable);
+        Tell(why, res::line::kPlaceUnreadable);
         return false;
     }
     const double north = place.north / vexal::kDegToRad;
     if (!std::isfinite(north)) {
-        Tell(why, kNorthUnreadable);
+        Tell(why, res::line::kNorthUnreadable);
         return false;
     }
     const Followed followed = azm::Follow(rec, north);
     if (followed.fit == Fit::Unexplained) {
-        Tell(why, azm::Said("sever projektu ") + azm::Deg(vexal::NormDeg(north)) +
-                      azm::Said(" neodpovídá stavu, který doplněk zapsal pro sever ") +
-                      azm::Deg(vexal::NormDeg(rec.last.north)) +
-                      azm::Said("; sever se změnil mimo doplněk (v Umístění projektu nebo v "
-                                "Teamworku). Doplněk neodhaduje, zda jde o kartografický, nebo "
-                                "skutečný sever, a nic nemění. V Teamworku nejdřív přijměte změny; "
-                                "jinak zadejte kartografický sever v paletě."));
+        Tell(why, res::line::kNorthUnexplained,
+             {Arg::Degrees(vexal::NormDeg(north)), Arg::Degrees(vexal::NormDeg(rec.last.north))});
         return false;
     }
     st = followed.state;
@@ -247,12 +235,12 @@ bool LoadViews(ViewModeMap& views, std::string* why) {
         case Read::Absent:
             return true;
         case Read::Newer:
-            Tell(why, kNewerViews);
+            Tell(why, res::line::kNewerViews);
             return false;
         case Read::Unreadable:
             break;
     }
-    Tell(why, kViewsUnreadable);
+    Tell(why, res::line::kViewsUnreadable);
     return false;
 }
 

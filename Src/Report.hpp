@@ -4,16 +4,9 @@
 
 #include <string>
 
-#include "north/Said.hpp"
+#include "north/Wording.hpp"
 
 namespace azm::glue {
-
-inline const std::string kStateUnreadable =
-    azm::Said("stav doplňku se nepodařilo přečíst z projektu, sever zůstal beze změny.");
-inline const std::string kViewsUnreadable =
-    azm::Said("režimy zobrazení se nepodařilo přečíst z projektu, nic se nezměnilo.");
-inline const std::string kNorthUnreadable = azm::Said("Sever projektu se nepodařilo přečíst.");
-inline const std::string kPlaceUnreadable = azm::Said("Umístění projektu se nepodařilo přečíst.");
 
 // Whether the host also brings the line up in an alert, which waits for the
 // user: only for what the user asked for directly.
@@ -24,8 +17,10 @@ inline Voice AlertIf(bool alert) {
 
 // The add-on's prefix, then `line`, in the report window.
 void Say(const std::string& line, Voice voice);
+void Say(TextId line, Voice voice);
 // A request refused: its line, then whoever shows the north told, so that
 // the palette's box, field or pop-up does not keep what did not take.
 void Refuse(const std::string& line, Voice voice);
+void Refuse(TextId line, Voice voice);
 
 }  // namespace azm::glue

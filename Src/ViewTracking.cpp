@@ -14,7 +14,7 @@
 #include "Src/Report.hpp"
 #include "Src/Shown.hpp"
 #include "kit/AzimoraResIDs.hpp"
-#include "north/Said.hpp"
+#include "kit/Texts.hpp"
 
 namespace azm::glue {
 
@@ -24,9 +24,6 @@ namespace {
 // opened in each window, by DbKey.
 OpenView gView;
 std::map<std::string, OpenView> gViewByDb;
-
-const std::string kNotApplied =
-    azm::Said("sever podle zobrazení se nepodařilo použít, sever zůstal beze změny.");
 
 std::string GuidText(const API_Guid& guid) {
     return APIGuidToString(guid).ToCStr().Get();
@@ -91,7 +88,7 @@ void CurrentWindowChanged() {
         std::vector<std::string> known;
         for (const auto& entry : gViewByDb) known.push_back(entry.second.id);
         if (!known.empty() && ViewMightTurn(known))
-            Say(kNotApplied, Voice::Quiet);
+            Say(res::northLine::kViewNotApplied, Voice::Quiet);
         return;
     }
     const std::string key = DbKey(window);
@@ -142,7 +139,7 @@ GSErrCode ViewEventHandler(const API_NotifyViewEventType* viewEvent) {
         // Without the item the view cannot be tracked; its mode is known by
         // its GUID all the same, so the user hears of a north not applied.
         if (ViewMightTurn({GuidText(viewEvent->itemGuid)}))
-            Say(kNotApplied, Voice::Quiet);
+            Say(res::northLine::kViewNotApplied, Voice::Quiet);
         return NoError;
     }
     // The name is read up to its NUL; make sure there is one.
@@ -208,8 +205,7 @@ void SetViewModeNow(ViewMode mode) {
     }
     azm::SetMode(views, gView.id, mode);
     if (!StoreViews(views)) {
-        Refuse(azm::Said("režim zobrazení se nepodařilo uložit do projektu, nic se nezměnilo."),
-               Voice::Alert);
+        Refuse(res::northLine::kModeNotStored, Voice::Alert);
         return;
     }
     if (azm::NeedsToggle(st, mode))

@@ -16,6 +16,70 @@ constexpr TextId kDecimalSeparator{32010, 1};
 constexpr TextId kMinusSign{32010, 2};
 }  // namespace text
 
+// 'STR#' 32100: the report window's prefix, and the lines several commands
+// say.
+namespace line {
+constexpr TextId kPrefix{32100, 1};
+constexpr TextId kSentence{32100, 2};
+constexpr TextId kStateUnreadable{32100, 3};
+constexpr TextId kViewsUnreadable{32100, 4};
+constexpr TextId kNorthUnreadable{32100, 5};
+constexpr TextId kPlaceUnreadable{32100, 6};
+constexpr TextId kNewerNorth{32100, 7};
+constexpr TextId kNewerViews{32100, 8};
+constexpr TextId kNorthUnexplained{32100, 9};
+}  // namespace line
+
+// 'STR#' 32101: the north commands' lines and their parts.
+namespace northLine {
+constexpr TextId kUnchanged{32101, 1};
+constexpr TextId kNow{32101, 2};
+constexpr TextId kNowUnreadable{32101, 3};
+constexpr TextId kSurveyNotKept{32101, 4};
+constexpr TextId kSunNotKept{32101, 5};
+constexpr TextId kNotStored{32101, 6};
+constexpr TextId kNotStoredNorNorthBack{32101, 7};
+constexpr TextId kNotChanged{32101, 8};
+constexpr TextId kNotChangedTo{32101, 9};
+constexpr TextId kGeorefPlaceUnreadable{32101, 10};
+constexpr TextId kGeorefNotTurned{32101, 11};
+constexpr TextId kTrueOn{32101, 12};
+constexpr TextId kTrueOff{32101, 13};
+constexpr TextId kGrid{32101, 14};
+constexpr TextId kGeorefTurned{32101, 15};
+constexpr TextId kViewNotApplied{32101, 16};
+constexpr TextId kModeNotStored{32101, 17};
+constexpr TextId kViewsOff{32101, 18};
+}  // namespace northLine
+
+// 'STR#' 32102: the lines of the location's reservation and the survey
+// point's lock.
+namespace grantLine {
+constexpr TextId kNotReserved{32102, 1};
+constexpr TextId kNotReservedHeld{32102, 2};
+constexpr TextId kNotUnlocked{32102, 3};
+constexpr TextId kNotLockedAgain{32102, 4};
+constexpr TextId kNotReleased{32102, 5};
+}  // namespace grantLine
+
+// 'STR#' 32103: the georeference's lines and their parts.
+namespace georefLine {
+constexpr TextId kUnchanged{32103, 1};
+}  // namespace georefLine
+
+// 'STR#' 32230: the questions, their buttons and the changes they offer.
+namespace ask {
+constexpr TextId kCancel{32230, 1};
+constexpr TextId kReserveHeading{32230, 2};
+constexpr TextId kReserveText{32230, 3};
+constexpr TextId kReserveYes{32230, 4};
+constexpr TextId kUnlockHeading{32230, 5};
+constexpr TextId kUnlockText{32230, 6};
+constexpr TextId kUnlockYes{32230, 7};
+constexpr TextId kChangeNorth{32230, 8};
+constexpr TextId kStoreGeoref{32230, 9};
+}  // namespace ask
+
 // 'STRS': the add-on's name and description.
 constexpr short kNameStrings = 32000;
 constexpr short kNameItem = 1;

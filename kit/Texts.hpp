@@ -19,9 +19,12 @@ namespace azm {
 // numbers rather than as nothing.
 inline std::string RawText(TextId id) {
     GS::UniString text;
-    if (!RSGetIndString(&text, id.list, id.item, ACAPI_GetOwnResModule()))
-        return "[" + std::to_string(id.list) + "/" + std::to_string(id.item) + "]";
-    return vexal::Utf8(text);
+    // A read that fails once is tried again: a line that says nothing is
+    // worse than a second call.
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (RSGetIndString(&text, id.list, id.item, ACAPI_GetOwnResModule()))
+            return vexal::Utf8(text);
+    return "[" + std::to_string(id.list) + "/" + std::to_string(id.item) + "]";
 }
 
 // The language's way of writing numbers, from the resources.

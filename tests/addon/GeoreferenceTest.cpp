@@ -828,14 +828,14 @@ TEST_F(Georeference, TheLineOfAChangeThatTurnsTheGeoreferenceSaysItsNewAxis) {
          "vexal. Azimora: kartografický sever 84,40°; natočení osy x georeference je nyní 5,60°."},
         {"CartoNorthWest", true, [](sim::Host&) { SetCartoNorth(180.0); },
          "vexal. Azimora: kartografický sever 180,00°; natočení osy x georeference je nyní "
-         "-90,00°."},
+         "−90,00°."},
         {"CartoNorthUnderTrueNorth", true,
          [](sim::Host& h) {
              h.ChooseMenu(azm::res::kToggleMenu);
              SetCartoNorth(99.0);
          },
          "vexal. Azimora: skutečný sever 91,17° (kartografický 99,00° − meridiánová konvergence "
-         "7,83°); natočení osy x georeference je nyní -9,00°."},
+         "7,83°); natočení osy x georeference je nyní −9,00°."},
         {"CartoNorthThatKeepsTheNorth", true,
          [](sim::Host& h) {
              h.ChooseMenu(azm::res::kToggleMenu);

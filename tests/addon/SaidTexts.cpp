@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -44,12 +45,14 @@ bool StartsWith(const std::string& s, std::size_t at, const std::string& prefix)
     return s.compare(at, prefix.size(), prefix) == 0;
 }
 
-// The length of a number at `at` ("-12", "82,17", "50.0875"); 0 when there
-// is none.
+// The length of a number at `at` ("-12", "−12", "82,17", "50.0875"); 0 when
+// there is none.
 std::size_t NumberAt(const std::string& s, std::size_t at) {
     std::size_t i = at;
     if (i < s.size() && s[i] == '-')
         ++i;
+    else if (StartsWith(s, i, "\u2212"))  // the minus sign of a Czech number
+        i += 3;
     const std::size_t digits = i;
     while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
     if (i == digits)
@@ -62,7 +65,51 @@ std::size_t NumberAt(const std::string& s, std::size_t at) {
     return i - at;
 }
 
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::string XmlText(std::string text) {
+    for (const auto& [entity, c] : std::vector<std::pair<std::string, std::string>>{
+             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}})
+        for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; at += c.size())
+            text.replace(at, entity.size(), c);
+    return text;
+}
+
 }  // namespace
+
+std::vector<Text> FromResources(const std::string& sourceDir, const std::string& language) {
+    namespace fs = std::filesystem;
+    const fs::path xliff = language == "INT" ? fs::path(sourceDir) / "RINT" / "Azimora.xlf"
+                                             : fs::path(sourceDir) / "ResourceLibrary" / language /
+                                                   "XLF" / "Azimora.xlf";
+    static const std::regex kUnit(
+        R"re(<trans-unit id="([^"]+)">\s*<source>[^<]*</source>\s*<target[^>]*>([^<]*)</target>)re");
+    std::map<std::string, std::string> targets;
+    const std::string units = ReadAll(xliff);
+    for (auto m = std::sregex_iterator(units.begin(), units.end(), kUnit);
+         m != std::sregex_iterator(); ++m)
+        targets[(*m)[1]] = XmlText((*m)[2]);
+    static const std::regex kDictId(R"re("dictId": "([^"]+)")re");
+    static const std::regex kPlaceholder(R"re(\{[0-9]+\})re");
+    const std::string lines = ReadAll(fs::path(sourceDir) / "RINT" / "Lines.json");
+    std::vector<Text> out;
+    for (auto m = std::sregex_iterator(lines.begin(), lines.end(), kDictId);
+         m != std::sregex_iterator(); ++m) {
+        const std::string id = (*m)[1];
+        const std::string text = targets.count(id) ? targets[id] : std::string();
+        // The parts between the placeholders, which values fill.
+        for (auto part = std::sregex_token_iterator(text.begin(), text.end(), kPlaceholder, -1);
+             part != std::sregex_token_iterator(); ++part)
+            if (part->length() > 0)
+                out.push_back({"RINT/Lines.json " + id, *part});
+    }
+    return out;
+}
 
 std::vector<Text> FromSources(const std::string& sourceDir) {
     static const std::regex kSaid(R"re((?:azm::)?Said\(\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)\))re");
@@ -92,6 +139,8 @@ std::vector<Text> FromSources(const std::string& sourceDir) {
             }
         }
     }
+    // The lines the sources read from the resources, in Czech.
+    for (Text& t : FromResources(sourceDir, "CZE")) out.push_back(std::move(t));
     return out;
 }
 

@@ -1,5 +1,6 @@
 // The add-on's own texts for its report lines, as its sources mark them
-// (azm::Said in north/Said.hpp), and whether a line is made of them.
+// (azm::Said in north/Said.hpp) or read them from the resources, and whether
+// a line is made of them.
 #pragma once
 
 #include <string>
@@ -13,8 +14,14 @@ struct Text {
 };
 
 // Every Said("...") of Src/, north/ and palette/ under `sourceDir`, adjacent
-// literals joined; empty when none can be read.
+// literals joined, and the Czech report lines of the resources
+// (FromResources); empty when none can be read.
 std::vector<Text> FromSources(const std::string& sourceDir);
+
+// The report lines of the resources (RINT/Lines.json) in `language` (CZE,
+// SLO, INT) as its XLIFF has them, each cut at its placeholders {n} into the
+// parts that values fill.
+std::vector<Text> FromResources(const std::string& sourceDir, const std::string& language);
 
 // Whether `line` is made only of the texts, of values (numbers, angles, the
 // names of `values`) and of blanks and punctuation between them.
