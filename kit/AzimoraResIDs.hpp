@@ -67,6 +67,35 @@ namespace georefLine {
 constexpr TextId kUnchanged{32103, 1};
 }  // namespace georefLine
 
+// 'STR#' 32104: the palette's lines.
+namespace paletteLine {
+constexpr TextId kFailed{32104, 1};
+}  // namespace paletteLine
+
+// 'STR#' 32200: the palette's texts.
+namespace paletteText {
+constexpr TextId kHelpHeading{32200, 1};
+constexpr TextId kHelpText{32200, 2};
+constexpr TextId kModeKeep{32200, 3};
+constexpr TextId kModeGrid{32200, 4};
+constexpr TextId kModeTrue{32200, 5};
+constexpr TextId kNoProject{32200, 6};
+constexpr TextId kConvergence{32200, 7};
+constexpr TextId kConvergenceOutside{32200, 8};
+constexpr TextId kOpenView{32200, 9};
+constexpr TextId kInView{32200, 10};
+constexpr TextId kUseTrueAt{32200, 11};
+constexpr TextId kUseTrue{32200, 12};
+constexpr TextId kClose{32200, 13};
+constexpr TextId kNoProjectHint{32200, 14};
+}  // namespace paletteText
+
+// 'STR#' 32220: the update notice's texts.
+namespace noticeText {
+constexpr TextId kMessage{32220, 1};
+constexpr TextId kHint{32220, 2};
+}  // namespace noticeText
+
 // 'STR#' 32230: the questions, their buttons and the changes they offer.
 namespace ask {
 constexpr TextId kCancel{32230, 1};

@@ -20,7 +20,7 @@
 #include "geodesy/NorthAngles.hpp"
 #include "kit/AzimoraResIDs.hpp"
 #include "kit/Text.hpp"
-#include "north/Said.hpp"
+#include "kit/Texts.hpp"
 #include "palette/NorthArrow.hpp"
 
 namespace azm::palette {
@@ -52,22 +52,6 @@ constexpr bool kEraseFirst = true;
 constexpr bool kDrawAtOnce = true;
 // A view name longer than this many characters is cut to one less and "…".
 constexpr std::size_t kViewNameMax = 24;
-
-const char* const kHelpHeading = "Nastavení severu";
-const char* const kHelpText =
-    "Kartografický (síťový) sever je svislá osa sítě S-JTSK – podle něj jsou orientované "
-    "katastrální mapy, podklady ČÚZK a georeference IFC. Skutečný (zeměpisný) sever je od něj "
-    "pootočený po směru hodinových ručiček o meridiánovou konvergenci: v ČR 4,5–9,6°, v SR asi "
-    "2–6°. Doplněk ji počítá ze zeměpisné šířky a délky v Umístění, mimo ČR a SR sever "
-    "nemění.\n\nPro situace a podklady ponechte kartografický sever. Pro oslunění, stíny a "
-    "vizualizace se sluncem zapněte Použít skutečný sever.\n\nArchicad má jeden sever pro celý "
-    "projekt. Geodetický bod ani georeference se se severem nehýbou, souřadnice S-JTSK a "
-    "georeference IFC proto platí při obou severech. Natočí se i Severka s volbou dodržet "
-    "sever projektu a BIMx se exportuje se severem nastaveným v okamžiku exportu. Poslední "
-    "změnu severu vrátí příkaz Volby › Vrátit poslední změnu severu.\n\nVolbu V zobrazení si "
-    "doplněk pamatuje pro každé "
-    "zobrazení z Mapy pohledů a použije ji při jeho otevření i při přepnutí na jeho záložku. "
-    "Sever neměnit nechá sever, jak je.";
 
 // Characters of a text: a surrogate pair is one character. Only the string
 // calls that the host's base library has: length, character (whose Layout is
@@ -170,11 +154,11 @@ AzimoraPalette::AzimoraPalette()
     if (!IsComplete())
         return;
     dragHintText = dragHint.GetText();
-    static const char* const kModeNames[] = {"Sever neměnit", "Kartografický sever",
-                                             "Skutečný sever"};
+    namespace text = azm::res::paletteText;
+    const azm::TextId modeNames[] = {text::kModeKeep, text::kModeGrid, text::kModeTrue};
     for (short entry = 1; entry <= 3; ++entry) {
         viewModePopUp.AppendItem();
-        viewModePopUp.SetItemText(entry, U(kModeNames[entry - 1]));
+        viewModePopUp.SetItemText(entry, azm::UText(modeNames[entry - 1]));
     }
     SetMinClientSize(GetOriginalClientWidth(), GetOriginalClientHeight());
     versionText.SetText(
@@ -293,16 +277,22 @@ void AzimoraPalette::ShowIt(const Shown& shown) {
     UpdateTrueText();
 
     // The line under the arrow says why, in the place of the hint to drag it.
-    dragHint.SetText(shown.hold.cause == azm::Hold::None
-                         ? dragHintText
-                         : U(azm::HoldPaletteLine(shown.hold.cause, shown.hold.holder)));
+    // With no project there is nothing to drag: it says so instead.
+    namespace text = azm::res::paletteText;
+    if (!shown.placeRead)
+        dragHint.SetText(azm::UText(text::kNoProjectHint));
+    else
+        dragHint.SetText(shown.hold.cause == azm::Hold::None
+                             ? dragHintText
+                             : U(azm::HoldPaletteLine(shown.hold.cause, shown.hold.holder)));
 
     if (!shown.placeRead)
-        convergenceText.SetText(U("Žádný otevřený projekt."));
+        convergenceText.SetText(azm::UText(text::kNoProject));
     else if (std::isfinite(shown.convergence))
-        convergenceText.SetText(U("Meridiánová konvergence: " + azm::Deg(shown.convergence)));
+        convergenceText.SetText(
+            azm::UText(text::kConvergence, {azm::Arg::Degrees(shown.convergence)}));
     else
-        convergenceText.SetText(U("Meridiánová konvergence: mimo ČR a SR"));
+        convergenceText.SetText(azm::UText(text::kConvergenceOutside));
 
     arrow.Invalidate();
 
@@ -313,16 +303,16 @@ void AzimoraPalette::ShowIt(const Shown& shown) {
 
     updating = true;
     if (!shown.viewKnown) {
-        viewText.SetText(U("Zobrazení otevři z Mapy pohledů."));
+        viewText.SetText(azm::UText(text::kOpenView));
         viewModePopUp.SelectItem(1);
         viewModePopUp.Disable();
     } else {
         GS::UniString name = shown.viewName;
         if (CharacterCount(name) > kViewNameMax) {
             name = FirstCharacters(name, kViewNameMax - 1);
-            name += U("…");
+            name += U("\u2026");
         }
-        viewText.SetText(U("V zobrazení ") + name + U(":"));
+        viewText.SetText(azm::UText(text::kInView, {vexal::Utf8(name)}));
         // Modes that cannot be read leave the entry shown as it was.
         if (shown.modesRead)
             viewModePopUp.SelectItem(static_cast<short>(shown.viewMode + 1));
@@ -338,10 +328,11 @@ void AzimoraPalette::UpdateTrueText() {
     // Without a convergence, or with a north that cannot be read, there is no
     // true north to show (TrueNorthDeg gives NaN for either).
     const double trueNorth = vexal::TrueNorthDeg(northEdit.GetValue(), labelConvergence);
+    namespace text = azm::res::paletteText;
     if (std::isfinite(trueNorth))
-        trueNorthCheck.SetText(U("Použít skutečný sever (" + azm::Deg(trueNorth) + ")"));
+        trueNorthCheck.SetText(azm::UText(text::kUseTrueAt, {azm::Arg::Degrees(trueNorth)}));
     else
-        trueNorthCheck.SetText(U("Použít skutečný sever"));
+        trueNorthCheck.SetText(azm::UText(text::kUseTrue));
 }
 
 void AzimoraPalette::Show() {
@@ -427,8 +418,11 @@ void AzimoraPalette::ButtonClicked(const DG::ButtonClickEvent& ev) {
         Answered([] { glue::TakeBackLastChange(); });
         return;
     }
-    Answered(
-        [] { DG::InformationAlert(U(kHelpHeading), U(kHelpText), U("Zavřít"), U(""), U("")); });
+    Answered([] {
+        namespace text = azm::res::paletteText;
+        DG::InformationAlert(azm::UText(text::kHelpHeading), azm::UText(text::kHelpText),
+                             azm::UText(text::kClose), U(""), U(""));
+    });
 }
 
 void AzimoraPalette::PopUpChanged(const DG::PopUpChangeEvent&) {

@@ -8,7 +8,7 @@
 #include "Src/Boundary.hpp"
 #include "Src/Report.hpp"
 #include "Src/Shown.hpp"
-#include "north/Said.hpp"
+#include "kit/Texts.hpp"
 #include "palette/AzimoraPalette.hpp"
 
 namespace azm::palette {
@@ -38,7 +38,7 @@ void ShowChanged(const State* stored) {
 }
 
 void ShowPalette() {
-    const std::string kFailed = azm::Said("paletu se nepodařilo otevřít.");
+    const azm::TextId kFailed = azm::res::paletteLine::kFailed;
     try {
         if (gPalette == nullptr) {
             AzimoraPalette* created = new AzimoraPalette();

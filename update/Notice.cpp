@@ -7,6 +7,7 @@
 
 #include "kit/AzimoraResIDs.hpp"
 #include "kit/Text.hpp"
+#include "kit/Texts.hpp"
 #include "update/Detail.hpp"
 
 // The page opens the platform's way, through no shell: ShellExecuteW on
@@ -49,14 +50,13 @@ Dialog::Dialog(const std::string& version)
     if (!IsComplete())
         return;
     const Config& config = S().config;
-    messageText.SetText(U("Je k dispozici nová verze " + version + " doplňku " +
-                          Text(config.displayName) + " (máte " + Text(config.currentVersion) +
-                          "). Stáhněte si ji na stránce:"));
+    messageText.SetText(
+        azm::UText(azm::res::noticeText::kMessage,
+                   {version, Text(config.displayName), Text(config.currentVersion)}));
     linkText.SetText(U(Text(config.pageLabel)));
     linkText.SetFontStyle(kLinkStyle);
     linkText.SetTextColor(Gfx::Color(0, 90, 200, 255));
-    hintText.SetText(
-        U("Doplněk přeinstalujte (nahraďte jeho soubor novým) a restartujte Archicad."));
+    hintText.SetText(azm::UText(azm::res::noticeText::kHint));
     dismissButton.Attach(*this);
     rememberButton.Attach(*this);
     linkText.Attach(*this);

@@ -22,7 +22,7 @@ std::string ResourcesWithArrow(int w, int h) {
                                           std::to_string(w) + "x" + std::to_string(h));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    for (const char* part : {"RFIX", "RINT"})
+    for (const char* part : {"RFIX", "RINT", "ResourceLibrary"})
         fs::copy(fs::path(AZM_RESOURCE_DIR) / part, dir / part, fs::copy_options::recursive);
     const fs::path file = dir / "RINT" / "Palette.json";
     nlohmann::json j;

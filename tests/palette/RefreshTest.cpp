@@ -9,7 +9,7 @@ using RefreshTest = PaletteTest;
 TEST_F(RefreshTest, WithoutAProjectEverythingWaitsForOne) {
     Open();
     EXPECT_EQ(Text(kConvergence), "Žádný otevřený projekt.");
-    EXPECT_EQ(Text(kViewText), "Zobrazení otevři z Mapy pohledů.");
+    EXPECT_EQ(Text(kViewText), "Zobrazení otevřete z Mapy pohledů.");
     EXPECT_EQ(Value(), 90.0);
     EXPECT_EQ(Text(kTrueNorth), "Použít skutečný sever");
     EXPECT_EQ(Text(kVersion), "Verze 0.1 (beta)");
@@ -124,7 +124,7 @@ TEST_F(RefreshTest, TheOpenViewsModeIsSelected) {
     ASSERT_TRUE(host.OpenView("Řez A"));
     EXPECT_EQ(ItemOf(kModePopUp).selected, 1);
     host.ActivateOtherWindow();
-    EXPECT_EQ(Text(kViewText), "Zobrazení otevři z Mapy pohledů.");
+    EXPECT_EQ(Text(kViewText), "Zobrazení otevřete z Mapy pohledů.");
     EXPECT_FALSE(ItemOf(kModePopUp).enabled);
 }
 
