@@ -20,10 +20,15 @@ namespace azm {
 inline std::string RawText(TextId id) {
     GS::UniString text;
     // A read that fails once is tried again: a line that says nothing is
-    // worse than a second call.
-    for (int attempt = 0; attempt < 2; ++attempt)
-        if (RSGetIndString(&text, id.list, id.item, ACAPI_GetOwnResModule()))
-            return vexal::Utf8(text);
+    // worse than a second call. The base library may throw instead of
+    // failing; a text is never the reason a command stops half-way.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            if (RSGetIndString(&text, id.list, id.item, ACAPI_GetOwnResModule()))
+                return vexal::Utf8(text);
+        } catch (...) {
+        }
+    }
     return "[" + std::to_string(id.list) + "/" + std::to_string(id.item) + "]";
 }
 
