@@ -14,6 +14,7 @@
 #include "Src/Shown.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/Texts.hpp"
+#include "north/Said.hpp"
 #include "north/Georeference.hpp"
 
 namespace azm::glue {

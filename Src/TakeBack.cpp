@@ -12,6 +12,7 @@
 #include "Src/Report.hpp"
 #include "Src/Shown.hpp"
 #include "geodesy/NorthAngles.hpp"
+#include "kit/Texts.hpp"
 #include "north/Said.hpp"
 
 namespace azm::glue {
@@ -65,7 +66,7 @@ void TakeBackNow() {
         return;
     Holding now;
     if (!ReadHolding(now)) {
-        Refuse(kPlaceUnreadable, Voice::Alert);
+        Refuse(res::line::kPlaceUnreadable, Voice::Alert);
         return;
     }
     // Put back over someone else's change, the add-on would undo that too.
