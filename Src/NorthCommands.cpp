@@ -14,8 +14,8 @@
 #include "Src/Shown.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/Texts.hpp"
-#include "north/Said.hpp"
 #include "north/Georeference.hpp"
+#include "north/Said.hpp"
 
 namespace azm::glue {
 
