@@ -310,6 +310,34 @@ TEST_F(ProjectData, StoreViewsSaysWhenTheProjectKeptTheOldRecord) {
     EXPECT_EQ(host.LiveHandles(), 0u);
 }
 
+// Deleting a record the project does not hold is the host's "no such
+// record" (ACAPinc.h): no record is what was asked for, whatever error the
+// delete itself answers; a record still held is a delete that failed.
+TEST_F(ProjectData, NoViewModesLeftWhateverTheDeleteOfAMissingRecordAnswers) {
+    struct {
+        const char* name;
+        bool held;
+        GSErrCode deleteAnswers;  // NoError: the host's own answer
+        bool stored;
+    } const cases[] = {
+        {"MissingAsTheHostAnswers", false, NoError, true},
+        {"MissingAnsweredBadId", false, APIERR_BADID, true},
+        {"MissingAnsweredGeneral", false, APIERR_GENERAL, true},
+        {"HeldAndTheDeleteFails", true, APIERR_GENERAL, false},
+    };
+    for (const auto& c : cases) {
+        host.NewProject(kPragueLat, kPragueLon, 90.0);
+        if (c.held)
+            host.PutRecord(kViewsRecord, AddOnRecord("AZMV1\nA 2\n"));
+        if (c.deleteAnswers != NoError)
+            host.Fail("ACAPI_ModulData_Delete", c.deleteAnswers);
+        EXPECT_EQ(InCommand([&] { return StoreViews({}); }), c.stored) << c.name;
+        EXPECT_EQ(host.Record(kViewsRecord).has_value(), c.held) << c.name;
+        host.Heal("ACAPI_ModulData_Delete");
+    }
+    EXPECT_EQ(host.LiveHandles(), 0u);
+}
+
 TEST_F(ProjectData, StoresTheViewModesWhileThereAreAny) {
     ASSERT_TRUE(InCommand([&] {
         return StoreViews({{"B", azm::CartoNorth}, {"A", azm::TrueNorth}});

@@ -82,7 +82,7 @@ TEST_F(Api, TheDataStoreKeepsNamedRecordsAsGiven) {
     const GS::UniString name("vexal_Azimora_Sever");
     API_ModulData missing{};
     EXPECT_EQ(ACAPI_ModulData_Get(&missing, name), APIERR_NOMODULEDATA);
-    EXPECT_EQ(ACAPI_ModulData_Delete(name), APIERR_BADID);
+    EXPECT_EQ(ACAPI_ModulData_Delete(name), APIERR_NOMODULEDATA);
 
     const std::string text("AZM2 1 5.5800000000 90.0000000000", 33);
     GSHandle h = BMAllocateHandle(GSSize(text.size() + 1), 2, 0);

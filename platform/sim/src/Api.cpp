@@ -310,8 +310,9 @@ GSErrCode ACAPI_ModulData_Delete(const GS::UniString& modulName) {
     AZM_WRITE("ACAPI_ModulData_Delete", NotUndoable);
     auto& records = H().project->records;
     const auto it = records.find(modulName.ToUtf8());
+    // ACAPinc.h: a delete with no such section answers APIERR_NOMODULEDATA.
     if (it == records.end())
-        return APIERR_BADID;
+        return APIERR_NOMODULEDATA;
     if (!H().Has(sim::Quirk::IgnoreRecordDelete))
         records.erase(it);
     return NoError;
