@@ -2,6 +2,7 @@
 // option or project file is named with what is wrong in the first line of its
 // error, and nothing of it reaches the host.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -251,12 +252,19 @@ TEST(RunnerInput, EveryBadInputIsNamedInTheFirstLineOfItsError) {
 }
 
 TEST(RunnerInput, AByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
-    const Output run = Capture(std::string(AZM_HOST_RUNNER) + " --no-load --prefs " +
-                               testing::TempDir() + "bom-prefs.json " +
-                               WriteScript("bom.azs",
-                                           "\xEF\xBB\xBF"
-                                           "echo first\necho second\n") +
-                               " 2>&1");
+    // A folder of this run's own: with a fixed name in the shared temporary
+    // folder, runs on one machine wrote one another's preferences.
+    std::string dir = testing::TempDir() + "runner-bom-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr) << dir;
+    struct Removed {
+        std::string dir;
+        ~Removed() { std::filesystem::remove_all(dir); }
+    } const removed{dir};
+    const std::string script = dir + "/bom.azs";
+    std::ofstream(script, std::ios::binary) << "\xEF\xBB\xBF"
+                                               "echo first\necho second\n";
+    const Output run = Capture(std::string(AZM_HOST_RUNNER) + " --no-load --prefs " + dir +
+                               "/prefs.json " + script + " 2>&1");
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     EXPECT_EQ(run.lines, (std::vector<std::string>{"first", "second"}));
 }
