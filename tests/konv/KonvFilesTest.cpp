@@ -526,14 +526,16 @@ TEST(KonvFiles, TheCzechExcelExampleGoesThroughAsTheDocumentsShow) {
     }
 }
 
-// Every example of the README and the user guide that shows a command and
+// Every example of the README and the user guides that shows a command and
 // what it prints is what the tool prints.
-// The README's examples say their language (--lang cs); the Czech guide's
-// run where a Czech user runs them, under LANG=cs_CZ.UTF-8.
+// The README's examples say their language (--lang cs); each guide's run
+// where its reader runs them, under that language's LANG.
 TEST(KonvFiles, TheDocumentsShowWhatTheToolPrints) {
     int examples = 0;
     for (const auto& [doc, env] : {std::pair<const char*, const char*>{"/README.md", "LC_ALL=C"},
-                                   {"/docs/uzivatelska-prirucka.md", "LANG=cs_CZ.UTF-8"}}) {
+                                   {"/docs/uzivatelska-prirucka.md", "LANG=cs_CZ.UTF-8"},
+                                   {"/docs/pouzivatelska-prirucka.md", "LANG=sk_SK.UTF-8"},
+                                   {"/docs/user-guide.md", "LANG=en_GB.UTF-8"}}) {
         SCOPED_TRACE(doc);
         KonvIo io;
         io.lang.clear();
