@@ -113,12 +113,15 @@ std::string Num(double x) {
 // The north record as a checker reads it: "AZM3 <count>" and the state
 // written last, "<flag> <conv> <carto> <north>", first of the groups; or the
 // first version, "AZM2 <flag> <conv> <carto>", which says no north.
-struct NorthRecord {
-    bool readable = false;
+struct NorthState {
     int flag = 0;
     double convergence = 0;
     double carto = 0;
     double north = std::nan("");  // the north the state was written for
+};
+struct NorthRecord : NorthState {
+    bool readable = false;
+    std::vector<NorthState> earlier;  // newest first
 };
 
 std::optional<std::string> TextOf(const std::optional<sim::StoredRecord>& rec) {
@@ -139,11 +142,12 @@ NorthRecord ParseNorth(const std::string& text) {
         const char* p = text.c_str() + used;
         bool whole = count >= 1 && count <= 5;
         for (int i = 1; whole && i < count; ++i) {
-            int flag = 0;
-            double a = 0, b = 0, c = 0;
+            NorthState e;
             int n = 0;
-            whole = std::sscanf(p, " %d %lf %lf %lf%n", &flag, &a, &b, &c, &n) == 4;
+            whole = std::sscanf(p, " %d %lf %lf %lf%n", &e.flag, &e.convergence, &e.carto, &e.north,
+                                &n) == 4;
             p += n;
+            r.earlier.push_back(e);
         }
         r.readable = whole && *p == '\0';
         return r;
@@ -154,6 +158,30 @@ NorthRecord ParseNorth(const std::string& text) {
         used == static_cast<int>(text.size()))
         r.readable = true;
     return r;
+}
+
+// The state a record stands for at the project's north, as the add-on must
+// read it: the last one, or an earlier one written for that north when all
+// such agree (Archicad's Undo took the add-on's own change back); otherwise
+// the record as it is, which the rules then find written for another north.
+NorthRecord Followed(const NorthRecord& r, double north) {
+    constexpr double kSameNorth = 1e-6;  // the add-on's own tolerance (north/NorthRecord.hpp)
+    if (!std::isfinite(r.north) || AngleGap(north, r.north) <= kSameNorth)
+        return r;
+    const NorthState* found = nullptr;
+    for (const NorthState& e : r.earlier) {
+        if (AngleGap(north, e.north) > kSameNorth)
+            continue;
+        if (found != nullptr && (found->flag != e.flag || found->convergence != e.convergence ||
+                                 found->carto != e.carto))
+            return r;
+        found = &e;
+    }
+    if (found == nullptr)
+        return r;
+    NorthRecord f = r;
+    static_cast<NorthState&>(f) = *found;
+    return f;
 }
 
 // The view record as a checker reads it; nullopt when it is not one.
@@ -236,6 +264,12 @@ class Run {
     // the record and the georeference stand for (the guide says how to set
     // them right).
     bool northTold = false;
+    // Archicad's Undo took back a north that the add-on wrote through the
+    // place settings (when the geo-location refused it) and left the
+    // geo-location and the records, which the headers call non-undoable:
+    // the two halves of one command apart, until the add-on next acts or
+    // Redo joins them.
+    bool undoSplit = false;
     std::vector<std::string> broken;
     std::map<std::string, int> calls;  // every call the run made, by name
     std::string scenario;
@@ -435,8 +469,14 @@ class Run {
     // The step rules (kStepRules): what the step did, from before to after.
     void Judge(const std::string& step, const StepSight& sight);
 
+    // After a step, Archicad's Undo and then its Redo, each judged as a step
+    // of the host's own: the add-on hears of neither.
+    void UndoAndRedo(const std::string& step);
+    void HostStep(const std::string& step, const std::function<bool()>& act);
+
     // A step: `act` plays the user or the host and returns whether it
     // reached the add-on at all (a menu not registered, a palette not shown).
+    // Each step is followed by Archicad's Undo and Redo.
     void Step(const std::string& step, bool direct, const Intent& intent,
               const std::function<bool()>& act, const std::string& view = {});
 
@@ -558,6 +598,11 @@ bool NorthTold(const Sight& s) {
 bool MarkLags(const Sight& s) {
     return s.run.markLags;
 }
+// While Undo holds a command's halves apart, a record that no longer fits
+// the north is how the add-on recognises it at its next action.
+bool NorthToldOrUndoSplit(const Sight& s) {
+    return s.run.northTold || s.run.undoSplit;
+}
 
 // The user was told in a line that starts with `text`, after the prefix.
 std::function<bool(const Sight&)> Began(std::string text) {
@@ -611,7 +656,7 @@ const std::vector<Rule> kRules = {
                     ? "written for " + Num(s.record->north) + ", held " + Num(s.h.north)
                     : std::string();
      },
-     NorthTold},
+     NorthToldOrUndoSplit},
     {"the record's convergence is the place's", false,
      [](const Sight& s) {
          return s.on && std::fabs(s.record->convergence - kPragueConv) > kTol
@@ -636,14 +681,14 @@ const std::vector<Rule> kRules = {
                           Num(s.record->convergence)
                     : std::string();
      },
-     NorthTold},
+     NorthToldOrUndoSplit},
     {"without a record the north is the cartographic north", false,
      [](const Sight& s) {
          return !s.record && AngleGap(s.h.north, s.run.lastCarto) > kTol
                     ? "north " + Num(s.h.north) + " is not " + Num(s.run.lastCarto)
                     : std::string();
      },
-     NorthTold},
+     NorthToldOrUndoSplit},
     // The survey point marks a surveyed point: no north moves it.
     {"the survey point stays", false,
      [](const Sight& s) {
@@ -675,7 +720,7 @@ const std::vector<Rule> kRules = {
                     ? "(" + Num(he) + ", " + Num(hn) + "), not (" + Num(e) + ", " + Num(n) + ")"
                     : std::string();
      },
-     [](const Sight& s) { return s.run.SaidWithin(kSurveyNotKept) || s.run.northTold; }},
+     [](const Sight& s) { return s.run.SaidWithin(kSurveyNotKept) || NorthToldOrUndoSplit(s); }},
     {"a view record the add-on writes", false,
      [](const Sight& s) {
          return s.h.viewsText && !ParseViews(*s.h.viewsText) ? "\"" + *s.h.viewsText + "\""
@@ -734,7 +779,7 @@ const std::vector<Rule> kRules = {
                           ") for cartographic north " + Num(Run::CartoOf(s.h))
                     : std::string();
      },
-     NorthTold},
+     NorthToldOrUndoSplit},
     // A 3D sun that follows place, date and time still does, at its date;
     // any other keeps its angles. Another kind of projection is another
     // view, whose sun the add-on leaves alone.
@@ -796,7 +841,7 @@ void Run::Check(const std::string& step, const Held& h, bool boxLags) {
     kindChanged = kindChanged || (h.projectOpen && h.projection.isPersp != persp0);
     NorthRecord record;
     if (h.northText)
-        record = ParseNorth(*h.northText);
+        record = Followed(ParseNorth(*h.northText), h.north);
     const bool valid = h.northText && record.readable && (record.flag == 0 || record.flag == 1) &&
                        std::isfinite(record.convergence) && std::isfinite(record.carto);
     const bool on = valid && record.flag == 1;
@@ -996,6 +1041,48 @@ void Run::Step(const std::string& step, bool direct, const Intent& intent,
         }
     }
     Judge(step, sight);
+    UndoAndRedo(step);
+}
+
+void Run::HostStep(const std::string& step, const std::function<bool()>& act) {
+    const Held before = Look();
+    if (!act())
+        return;
+    // The palette's poll is how the add-on notices: Archicad idles after
+    // its Undo as after anything else.
+    gNow += 2s;
+    dgsim::RunIdlePass();
+    const Held after = Look();
+    std::vector<std::string> said;
+    for (std::size_t i = before.lines; i < host.Reports().size(); ++i)
+        said.push_back(host.Reports()[i].text);
+    Check(step, after);
+    StepSight sight{*this, before, after, Intent(), false, said};
+    for (std::size_t i = before.hostSaid; i < host.HostMessages().size(); ++i)
+        sight.hostLines.push_back(host.HostMessages()[i]);
+    Judge(step, sight);
+}
+
+void Run::UndoAndRedo(const std::string& step) {
+    if (!host.ProjectOpen() || host.UndoSteps().empty())
+        return;
+    const bool lagged = markLags;
+    const int markSets = Look().markSets;
+    // The kit documents no notification of Archicad's Undo: the check mark
+    // is set again only when the add-on next hears from the host.
+    markLags = true;
+    const double north = host.NorthDeg();
+    HostStep(step + ", Archicad's Undo", [&] {
+        const bool undone = host.Undo().has_value();
+        undoSplit = AngleGap(host.NorthDeg(), north) > kTol;
+        return undone;
+    });
+    undoSplit = false;
+    HostStep(step + ", Archicad's Redo", [&] { return host.Redo().has_value(); });
+    // Undone and redone, the project is as the step left it: so is a mark
+    // that nobody set meanwhile.
+    if (Look().markSets == markSets)
+        markLags = lagged;
 }
 
 // ---- the scenarios
