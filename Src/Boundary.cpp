@@ -2,7 +2,7 @@
 #include "Src/Boundary.hpp"
 
 #include "Src/Report.hpp"
-#include "north/Said.hpp"
+#include "kit/Texts.hpp"
 
 namespace azm::glue {
 namespace {
@@ -32,9 +32,7 @@ Answering::~Answering() {
 
 void TellUnexpected(Caller caller) noexcept {
     try {
-        Say(azm::Said("nastala neočekávaná chyba, akce se nedokončila; zkontrolujte sever "
-                      "projektu, geodetický bod a georeferenci."),
-            caller == Caller::User ? Voice::Alert : Voice::Quiet);
+        Say(res::line::kUnexpected, caller == Caller::User ? Voice::Alert : Voice::Quiet);
     } catch (...) {
         // The report window itself failed: there is nowhere left to say it.
     }

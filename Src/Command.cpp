@@ -7,7 +7,7 @@
 #include "Src/Report.hpp"
 #include "Src/Shown.hpp"
 #include "kit/AzimoraResIDs.hpp"
-#include "north/Said.hpp"
+#include "kit/Texts.hpp"
 
 namespace azm::glue {
 namespace {
@@ -92,9 +92,7 @@ void AsOneCommand(Action action, bool interactive, const std::function<void()>& 
     });
     gInCommand = false;
     if (!ran) {
-        Say(azm::Said("Archicad teď změnu nedovolil (probíhá jiná operace), nic se nezměnilo. "
-                      "Akci zopakujte."),
-            AlertIf(interactive));
+        Say(res::line::kBusy, AlertIf(interactive));
         TellShownChanged();
         return;
     }

@@ -103,10 +103,8 @@ bool Open(bool interactive, LocationGrant& grant, Start& start) {
     // A teammate's north without the teammate's record: turned again, a true
     // north would be turned twice.
     if (grant.BroughtAnotherNorth() && !WrittenFor(NorthDegOf(start.place))) {
-        Refuse(azm::Said("rezervace přinesla ze serveru sever ") +
-                   azm::Deg(vexal::NormDeg(NorthDegOf(start.place))) +
-                   azm::Said(" bez stavu doplňku, který k němu patří; sever zůstal beze změny. "
-                             "Přijměte v Teamworku změny a akci zopakujte."),
+        Refuse(Text(res::northLine::kAnotherNorth,
+                    {Arg::Degrees(vexal::NormDeg(NorthDegOf(start.place)))}),
                Voice::Alert);
         return false;
     }

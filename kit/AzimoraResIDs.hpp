@@ -28,6 +28,8 @@ constexpr TextId kPlaceUnreadable{32100, 6};
 constexpr TextId kNewerNorth{32100, 7};
 constexpr TextId kNewerViews{32100, 8};
 constexpr TextId kNorthUnexplained{32100, 9};
+constexpr TextId kUnexpected{32100, 10};
+constexpr TextId kBusy{32100, 11};
 }  // namespace line
 
 // 'STR#' 32101: the north commands' lines and their parts.
@@ -50,6 +52,7 @@ constexpr TextId kGeorefTurned{32101, 15};
 constexpr TextId kViewNotApplied{32101, 16};
 constexpr TextId kModeNotStored{32101, 17};
 constexpr TextId kViewsOff{32101, 18};
+constexpr TextId kAnotherNorth{32101, 19};
 }  // namespace northLine
 
 // 'STR#' 32102: the lines of the location's reservation and the survey
