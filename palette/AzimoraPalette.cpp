@@ -399,8 +399,12 @@ void AzimoraPalette::Idle() {
     API_PlaceInfo place{};
     const std::string key =
         ReadPlace(place) ? Key(place) + HoldKey(glue::WhyLocationFixed()) : std::string();
-    if (key != placeKey)
-        Refresh();
+    if (key == placeKey)
+        return;
+    // The kit tells an add-on of no Undo: a north Archicad's Undo took back
+    // is heard here first, and the menu's check mark follows it too.
+    glue::UpdateMenuCheck();
+    Refresh();
 }
 
 void AzimoraPalette::RealEditChanged(const DG::RealEditChangeEvent&) {

@@ -73,6 +73,34 @@ TEST_F(RefreshTest, MovedOutsideWhileTrueNorthIsOnItCanStillBeSwitchedOff) {
     EXPECT_FALSE(ItemOf(kTrueNorth).enabled);
 }
 
+// Archicad's Undo of a toggle (its north written through the place settings,
+// where the geo-location did not take it) reaches the add-on by no
+// notification: the palette's poll brings the box and the menu's check mark
+// to the record's earlier state, and Redo back.
+TEST_F(RefreshTest, AfterArchicadsUndoAndRedoTheBoxAndTheMarkFollowTheNorth) {
+    Praha();
+    host.SetQuirk(sim::Quirk::IgnoreGeoNorth, true);
+    Open();
+    ASSERT_TRUE(host.ChooseMenu(kToggleMenu));
+    ASSERT_TRUE(MenuChecked(kToggleMenu));
+    const double trueNorth = host.NorthDeg();
+    ASSERT_GT(std::fabs(trueNorth - 90.0), 1.0);
+    const struct {
+        const char* step;
+        bool undo;
+        double north;
+        bool on;
+    } steps[] = {{"undo", true, 90.0, false}, {"redo", false, trueNorth, true}};
+    for (const auto& s : steps) {
+        ASSERT_TRUE(s.undo ? host.Undo() : host.Redo()) << s.step;
+        ASSERT_NEAR(host.NorthDeg(), s.north, 1e-9) << s.step;
+        Advance(1s);
+        Idle();
+        EXPECT_EQ(ItemOf(kTrueNorth).checked, s.on) << s.step;
+        EXPECT_EQ(MenuChecked(kToggleMenu), s.on) << s.step;
+    }
+}
+
 TEST_F(RefreshTest, ANorthThatCannotBeReadShowsNoAngles) {
     Praha();
     host.SetNorthDeg(std::nan(""));
