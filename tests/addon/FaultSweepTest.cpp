@@ -69,7 +69,8 @@ TEST(FaultSweep, TheLinesThatExemptARuleAreTheAddOnsOwn) {
 // after a step breaks the rule named, and the fault says the rule's name.
 // Scenario 0 is "toggle and back" (step 0: the toggle on), scenario 1
 // "toggle, save, reopen, toggle back" (step 1: the save and reopen, which
-// asks for nothing).
+// asks for nothing). Each step is followed by Archicad's Undo and Redo,
+// judged under the step's name.
 TEST(FaultSweep, EachRuleBreaksByNameWhenTheProjectIsWrong) {
     struct Tamper {
         std::string rule;
@@ -93,6 +94,10 @@ TEST(FaultSweep, EachRuleBreaksByNameWhenTheProjectIsWrong) {
          [](sim::Host& h) { h.SetSunMode(API_SunPosition_GivenByAngles); }},
         {"the north changes only when asked", 1, 1, "save, close, reopen",
          [](sim::Host& h) { h.SetNorthDeg(45.0); }},
+        // The user's own north is a step of Undo: Redo brings it back after
+        // every step, and the rules judge what Redo left.
+        {"true north is the cartographic north less the convergence", 0, 0,
+         "toggle, Archicad's Redo", [](sim::Host& h) { h.SetNorthDeg(45.0); }},
     };
     for (const Tamper& t : tampers) {
         sweep::Case c;
