@@ -51,6 +51,94 @@ void DrawNorthArrow(ArrowCanvas& canvas, float width, float height, double carto
     }
 }
 
+namespace {
+
+// A unit vector of the control (y downwards) for an angle counter-clockwise
+// from the x axis with y upwards.
+ArrowPoint Unit(double angle) {
+    const double theta = angle * vexal::kDegToRad;
+    return {static_cast<float>(std::cos(theta)), static_cast<float>(-std::sin(theta))};
+}
+
+// The box of `size` whose side towards -n touches the line through `anchor`
+// across n, `gap` beyond it: the box lies wholly on n's side.
+ArrowBox BoxBeyond(ArrowPoint anchor, ArrowPoint n, ArrowPoint size, float gap) {
+    const float reach = 0.5f * size.x * std::fabs(n.x) + 0.5f * size.y * std::fabs(n.y) + gap;
+    const float cx = anchor.x + n.x * reach;
+    const float cy = anchor.y + n.y * reach;
+    return {cx - 0.5f * size.x, cy - 0.5f * size.y, size.x, size.y};
+}
+
+// The shift that brings [low, high] into [0, extent] where it fits.
+float ShiftInto(float low, float high, float extent) {
+    if (high - low > extent)
+        return 0.5f * (extent - low - high);
+    if (low < 0)
+        return -low;
+    if (high > extent)
+        return extent - high;
+    return 0.0f;
+}
+
+}  // namespace
+
+ArrowLabels PlaceArrowLabels(float width, float height, double cartoNorth, double convergence,
+                             bool trueNorthOn, ArrowPoint primarySize, ArrowPoint secondarySize) {
+    const ArrowPoint c{width / 2, height / 2};
+    const float r = (width < height ? width : height) / 2 - 1.5f;
+    const float halfway = 0.5f * r;
+    const double trueNorth = vexal::TrueNorthDeg(cartoNorth, convergence);
+    const bool trueKnown = std::isfinite(trueNorth);
+    ArrowLabels labels;
+    if (!std::isfinite(cartoNorth))
+        return labels;
+    if (!trueKnown) {
+        const ArrowPoint u = Unit(cartoNorth);
+        const ArrowPoint anchor{c.x + u.x * halfway, c.y + u.y * halfway};
+        // Beside the arrow, on its clockwise side.
+        labels.primary = BoxBeyond(anchor, {-u.y, u.x}, primarySize, kLabelGap);
+    } else {
+        const double primaryAngle = trueNorthOn ? trueNorth : cartoNorth;
+        const double secondaryAngle = trueNorthOn ? cartoNorth : trueNorth;
+        // The secondary's turn from the primary, in (-180, 180].
+        double turn = vexal::NormDeg(secondaryAngle - primaryAngle);
+        if (turn > 180.0)
+            turn -= 360.0;
+        const double middle = primaryAngle + 0.5 * turn;
+        // Across the middle line, towards the secondary's side.
+        const ArrowPoint m = Unit(middle + (turn >= 0 ? 90.0 : -90.0));
+        const ArrowPoint up = Unit(primaryAngle);
+        const ArrowPoint us = Unit(secondaryAngle);
+        const ArrowPoint ap{c.x + up.x * halfway, c.y + up.y * halfway};
+        const ArrowPoint as{c.x + us.x * halfway, c.y + us.y * halfway};
+        // Each anchor lies on its own side of the middle line (or on it),
+        // so the line parts the two boxes.
+        const float dp = (ap.x - c.x) * m.x + (ap.y - c.y) * m.y;
+        const float ds = (as.x - c.x) * m.x + (as.y - c.y) * m.y;
+        const ArrowPoint onP{ap.x - m.x * dp, ap.y - m.y * dp};
+        const ArrowPoint onS{as.x - m.x * ds, as.y - m.y * ds};
+        labels.primary = BoxBeyond(onP, {-m.x, -m.y}, primarySize, kLabelGap + std::fabs(dp));
+        labels.secondary = BoxBeyond(onS, m, secondarySize, kLabelGap + std::fabs(ds));
+    }
+    // One shift for both, so that what parts them stays.
+    float left = labels.primary->left, top = labels.primary->top;
+    float right = left + labels.primary->width, bottom = top + labels.primary->height;
+    if (labels.secondary) {
+        left = std::fmin(left, labels.secondary->left);
+        top = std::fmin(top, labels.secondary->top);
+        right = std::fmax(right, labels.secondary->left + labels.secondary->width);
+        bottom = std::fmax(bottom, labels.secondary->top + labels.secondary->height);
+    }
+    const float sx = ShiftInto(left, right, width);
+    const float sy = ShiftInto(top, bottom, height);
+    for (std::optional<ArrowBox>* box : {&labels.primary, &labels.secondary})
+        if (*box) {
+            (*box)->left += sx;
+            (*box)->top += sy;
+        }
+    return labels;
+}
+
 std::optional<double> AngleAt(double x, double y, double width, double height) {
     // The centre in double precision, also for an odd width or height.
     const double dx = x - width / 2.0;

@@ -56,6 +56,38 @@ inline constexpr Rgba kSecondaryInk{150, 150, 150, 255};
 void DrawNorthArrow(ArrowCanvas& canvas, float width, float height, double cartoNorth,
                     double convergence, bool trueNorthOn, bool enabled);
 
+/// A label's box in the control's pixels: its top left corner and size.
+struct ArrowBox {
+    float left = 0.0f;
+    float top = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+/// Where the two arrows' labels stand; none for an arrow not drawn.
+struct ArrowLabels {
+    std::optional<ArrowBox> primary;
+    std::optional<ArrowBox> secondary;
+};
+
+/// The gap kept between a label and its arrow's line (pixels).
+inline constexpr float kLabelGap = 2.0f;
+
+/**
+ * Places each arrow's label beside it, halfway out, the two on either side
+ * of the line halfway between the arrows, so that they stay apart however
+ * small the convergence: a small angle would otherwise stack them into one.
+ * The pair is moved as one into the control where it fits, which keeps it
+ * apart.
+ *
+ * @param[in] primarySize, secondarySize the labels' sizes (x: width, y:
+ *   height, pixels) as the canvas measures their texts.
+ * @return the boxes, for the arrows DrawNorthArrow draws with the same
+ *   arguments.
+ **********************************************************************/
+ArrowLabels PlaceArrowLabels(float width, float height, double cartoNorth, double convergence,
+                             bool trueNorthOn, ArrowPoint primarySize, ArrowPoint secondarySize);
+
 inline constexpr double kDeadRadius = 4.0;
 
 /**

@@ -191,4 +191,94 @@ TEST(NorthArrow, APointerOnAnArrowsTipStandsForThatArrowsNorth) {
     }
 }
 
+bool Intersect(const azm::palette::ArrowBox& a, const azm::palette::ArrowBox& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
+}
+
+bool Inside(const azm::palette::ArrowBox& a, float width, float height) {
+    const float slack = 1e-3f;
+    return a.left >= -slack && a.top >= -slack && a.left + a.width <= width + slack &&
+           a.top + a.height <= height + slack;
+}
+
+// The side of the line from the centre at `angle` a point lies on:
+// positive counter-clockwise of it (y upwards).
+double Side(ArrowPoint c, double angle, ArrowPoint p) {
+    const double t = angle * kPi / 180.0;
+    return std::cos(t) * (c.y - p.y) - std::sin(t) * (p.x - c.x);
+}
+
+TEST(NorthArrow, TheTwoLabelsStayApartOnTheirOwnArrowsSideAtEveryNorth) {
+    // Košice's convergence, 2.67° (the palette's arrows there were seen as
+    // one), the smallest one the area shows and its largest, 9.6° (the
+    // help's range); none at all draws the arrows over each other.
+    struct Case {
+        double convergence;
+        bool trueNorthOn;
+        ArrowPoint primarySize, secondarySize;
+    };
+    const std::vector<Case> cases = {
+        {2.67, false, {78, 13}, {52, 13}}, {2.67, true, {52, 13}, {78, 13}},
+        {0.0, false, {78, 13}, {52, 13}},  {0.3, true, {40, 26}, {90, 13}},
+        {9.6, false, {78, 13}, {52, 13}},  {-4.2, true, {78, 13}, {52, 13}},
+    };
+    const float w = 160.0f, h = 160.0f;
+    const ArrowPoint c{w / 2, h / 2};
+    for (const Case& k : cases)
+        for (int tenth = 0; tenth < 3600; ++tenth) {
+            const double carto = tenth / 10.0;
+            const auto labels = azm::palette::PlaceArrowLabels(
+                w, h, carto, k.convergence, k.trueNorthOn, k.primarySize, k.secondarySize);
+            const std::string at = std::to_string(k.convergence) + " at " + std::to_string(carto);
+            ASSERT_TRUE(labels.primary && labels.secondary) << at;
+            const auto& p = *labels.primary;
+            const auto& s = *labels.secondary;
+            EXPECT_FLOAT_EQ(p.width, k.primarySize.x) << at;
+            EXPECT_FLOAT_EQ(s.height, k.secondarySize.y) << at;
+            EXPECT_FALSE(Intersect(p, s)) << at;
+            EXPECT_TRUE(Inside(p, w, h) && Inside(s, w, h)) << at;
+            // Halfway between the arrows, the primary's label lies on the
+            // primary's side and the other on the other's.
+            const double trueNorth = carto - k.convergence;
+            const double primary = k.trueNorthOn ? trueNorth : carto;
+            const double secondary = k.trueNorthOn ? carto : trueNorth;
+            const double turn = secondary - primary;
+            if (turn == 0.0)
+                continue;
+            const double middle = primary + 0.5 * turn;
+            const ArrowPoint pc{p.left + p.width / 2, p.top + p.height / 2};
+            const ArrowPoint sc{s.left + s.width / 2, s.top + s.height / 2};
+            EXPECT_GT(Side(c, middle, sc) * turn, 0.0) << at;
+            EXPECT_LT(Side(c, middle, pc) * turn, 0.0) << at;
+        }
+}
+
+TEST(NorthArrow, OnlyTheArrowsDrawnHaveLabels) {
+    struct Case {
+        std::string name;
+        double carto, convergence;
+        bool primary, secondary;
+    };
+    const std::vector<Case> cases = {
+        {"both norths known", 90.0, 7.8331, true, true},
+        {"outside the area", 90.0, kNaN, true, false},
+        {"a north not known", kNaN, 7.8331, false, false},
+    };
+    for (const Case& k : cases)
+        for (const bool trueNorthOn : {false, true}) {
+            Recorder rec;
+            azm::palette::DrawNorthArrow(rec, 160.0f, 160.0f, k.carto, k.convergence, trueNorthOn,
+                                         true);
+            const auto labels = azm::palette::PlaceArrowLabels(
+                160.0f, 160.0f, k.carto, k.convergence, trueNorthOn, {60, 13}, {60, 13});
+            EXPECT_EQ(labels.primary.has_value(), k.primary) << k.name;
+            EXPECT_EQ(labels.secondary.has_value(), k.secondary) << k.name;
+            // One stroke an arrow drawn, besides the ring.
+            std::size_t strokes = 0;
+            for (const Mark& m : rec.marks) strokes += m.kind == Mark::Stroke;
+            EXPECT_EQ(strokes, std::size_t(k.primary) + std::size_t(k.secondary)) << k.name;
+        }
+}
+
 }  // namespace
