@@ -89,9 +89,6 @@ WhyFixed WhyLocationFixed() {
 LocationGrant::LocationGrant(TextId unchangedLine, TextId changeWords)
     : unchanged(Text(unchangedLine)), change(Text(changeWords)) {}
 
-LocationGrant::LocationGrant(std::string unchangedLine, std::string changeWords)
-    : unchanged(std::move(unchangedLine)), change(std::move(changeWords)) {}
-
 LocationGrant::~LocationGrant() {
     // A destructor that let a host call's exception out would end Archicad.
     try {

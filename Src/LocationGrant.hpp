@@ -33,7 +33,6 @@ class LocationGrant {
     // unchanged"); `change`: what the questions offer to do ("change the
     // north").
     LocationGrant(TextId unchanged, TextId change);
-    LocationGrant(std::string unchanged, std::string change);
     ~LocationGrant();
     LocationGrant(const LocationGrant&) = delete;
     LocationGrant& operator=(const LocationGrant&) = delete;

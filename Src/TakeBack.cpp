@@ -13,7 +13,6 @@
 #include "Src/Shown.hpp"
 #include "geodesy/NorthAngles.hpp"
 #include "kit/Texts.hpp"
-#include "north/Said.hpp"
 
 namespace azm::glue {
 namespace {
@@ -48,20 +47,18 @@ bool PutBack(const Holding& before) {
 // fail), for the line that says so.
 std::string Restored(const Holding& held, const State& st) {
     const double north = vexal::NormDeg(held.geo.placeInfo.north / vexal::kDegToRad);
-    const std::string which =
-        st.trueNorthOn ? azm::Said("skutečný sever ") : azm::Said("kartografický sever ");
-    return azm::Said("poslední změna severu vrácena: platí opět ") + which + azm::Deg(north) +
-           azm::Said(", geodetický bod, georeference a stav doplňku jsou jako před ní.");
+    return Text(
+        st.trueNorthOn ? res::takeBackLine::kRestoredTrue : res::takeBackLine::kRestoredGrid,
+        {Arg::Degrees(north)});
 }
 
 void TakeBackNow() {
     const std::optional<LastChange> last = TheLastChange();
     if (!last) {
-        Refuse(azm::Said("doplněk od otevření projektu sever neměnil, není co vrátit."),
-               Voice::Alert);
+        Refuse(res::takeBackLine::kNothingToTakeBack, Voice::Alert);
         return;
     }
-    LocationGrant grant(azm::Said("nic se nevrátilo"), "vrátit poslední změnu severu");
+    LocationGrant grant(res::takeBackLine::kUnchanged, res::ask::kTakeBack);
     if (!grant.Open(true))
         return;
     Holding now;
@@ -71,9 +68,7 @@ void TakeBackNow() {
     }
     // Put back over someone else's change, the add-on would undo that too.
     if (!SameHolding(now, last->after)) {
-        Refuse(azm::Said("projekt se od poslední změny severu změnil jinak než doplňkem (v "
-                         "Umístění projektu, krokem Zpět nebo v Teamworku); doplněk nic nevrátil."),
-               Voice::Alert);
+        Refuse(res::takeBackLine::kChangedOtherwise, Voice::Alert);
         return;
     }
     if (!grant.LiftLock())
@@ -99,20 +94,16 @@ void TakeBackNow() {
         StateIn(back ? last->before.records.north : last->after.records.north,
                 (back ? last->before : last->after).geo.placeInfo.north / vexal::kDegToRad, st);
     if (back) {
-        Say(stateKnown ? Restored(last->before, st)
-                       : std::string(azm::Said("poslední změna severu vrácena.")),
+        Say(stateKnown ? Restored(last->before, st) : Text(res::takeBackLine::kRestored),
             Voice::Quiet);
     } else if (asItWas) {
-        Say(azm::Said("poslední změnu severu se nepodařilo vrátit, nic se nezměnilo."),
-            Voice::Alert);
+        Say(res::takeBackLine::kFailed, Voice::Alert);
     } else {
         API_PlaceInfo place{};
-        const std::string held = ACAPI_GeoLocation_GetPlaceSets(&place) == NoError
-                                     ? azm::Said("; sever projektu je nyní ") +
-                                           azm::Deg(vexal::NormDeg(place.north / vexal::kDegToRad))
-                                     : azm::Said("; sever projektu se nepodařilo přečíst");
-        Say(azm::Said("poslední změnu severu se nepodařilo vrátit celou") + held +
-                azm::Said(". Zkontrolujte geodetický bod a georeferenci v Umístění projektu."),
+        Say(ACAPI_GeoLocation_GetPlaceSets(&place) == NoError
+                ? Text(res::takeBackLine::kFailedInPart,
+                       {Arg::Degrees(vexal::NormDeg(place.north / vexal::kDegToRad))})
+                : Text(res::takeBackLine::kFailedInPartUnread),
             Voice::Alert);
     }
     if (asItWas && stateKnown) {

@@ -75,6 +75,19 @@ namespace paletteLine {
 constexpr TextId kFailed{32104, 1};
 }  // namespace paletteLine
 
+// 'STR#' 32105: the take-back command's lines.
+namespace takeBackLine {
+constexpr TextId kRestoredTrue{32105, 1};
+constexpr TextId kRestoredGrid{32105, 2};
+constexpr TextId kRestored{32105, 3};
+constexpr TextId kNothingToTakeBack{32105, 4};
+constexpr TextId kUnchanged{32105, 5};
+constexpr TextId kChangedOtherwise{32105, 6};
+constexpr TextId kFailed{32105, 7};
+constexpr TextId kFailedInPart{32105, 8};
+constexpr TextId kFailedInPartUnread{32105, 9};
+}  // namespace takeBackLine
+
 // 'STR#' 32200: the palette's texts.
 namespace paletteText {
 constexpr TextId kHelpHeading{32200, 1};
@@ -110,6 +123,7 @@ constexpr TextId kUnlockText{32230, 6};
 constexpr TextId kUnlockYes{32230, 7};
 constexpr TextId kChangeNorth{32230, 8};
 constexpr TextId kStoreGeoref{32230, 9};
+constexpr TextId kTakeBack{32230, 10};
 }  // namespace ask
 
 // 'STRS': the add-on's name and description.
