@@ -2,10 +2,13 @@
 // and after the add-on's last one.
 #include "Src/Command.hpp"
 
+#include <cmath>
 #include <exception>
 
+#include "Src/NorthWriter.hpp"
 #include "Src/Report.hpp"
 #include "Src/Shown.hpp"
+#include "geodesy/NorthAngles.hpp"
 #include "kit/AzimoraResIDs.hpp"
 #include "kit/Texts.hpp"
 
@@ -67,6 +70,24 @@ void NoteBeforeWrite(const API_GeoLocation* geo) {
     } else if (ReadHolding(before)) {
         gBefore = before;
     }
+}
+
+void FollowUndoneChange(const API_PlaceInfo& place) {
+    if (gInCommand)
+        return;
+    const double north = place.north / vexal::kDegToRad;
+    Written last;
+    Written undone;
+    if (!std::isfinite(north) || !UndoneChange(north, last, undone))
+        return;
+    // Only the non-undoable modifiers write here (ACAPI_CallCommand, as the
+    // header says): the Undo menu and Archicad's Redo stay as they are.
+    (void)ACAPI_CallCommand(GS::UniString(), [&]() -> GSErrCode {
+        if (SetGeorefAxis(undone.state.cartoNorth) == GeorefTurn::Refused)
+            return APIERR_REFUSEDCMD;
+        // The earlier state keeps Archicad's Redo explained in its turn.
+        return StoreState(last, undone) ? NoError : APIERR_REFUSEDCMD;
+    });
 }
 
 void AsOneCommand(Action action, bool interactive, const std::function<void()>& act) {

@@ -33,6 +33,14 @@ enum class Action : short {
 // alert where the user asked directly.
 void AsOneCommand(Action action, bool interactive, const std::function<void()>& act);
 
+// Archicad's Undo takes back a north written through the place settings and
+// leaves the geo-location and the records, which the headers call
+// non-undoable: where the project's north is one the add-on wrote an earlier
+// state for, the georeference's axis and the north record follow it, without
+// a word. The kit tells an add-on of no Undo: the palette's poll calls it
+// with the place it has just read.
+void FollowUndoneChange(const API_PlaceInfo& place);
+
 // Called by every writer before it writes: inside a command, the first call
 // notes what the project holds before the command changes it, so that only a
 // command that writes reads it at all, after its own reads. `geo`: the

@@ -215,6 +215,18 @@ bool WrittenFor(double north) {
     return ReadNorth(rec) == Read::Text && azm::Follow(rec, north).fit == Fit::Written;
 }
 
+bool UndoneChange(double north, Written& last, Written& undone) {
+    Record rec;
+    if (ReadNorth(rec) != Read::Text)
+        return false;
+    const Followed followed = azm::Follow(rec, north);
+    if (followed.fit != Fit::Undone)
+        return false;
+    last = rec.last;
+    undone = Written{followed.state, vexal::NormDeg(north)};
+    return true;
+}
+
 bool StoreState(const Written& before, const Written& now) {
     Record old;
     const Read read = ReadNorth(old);

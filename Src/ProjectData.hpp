@@ -21,6 +21,10 @@ namespace azm::glue {
 bool LoadState(State& st, std::string* why = nullptr);
 // Whether the north record's last state was written for `north` (degrees).
 bool WrittenFor(double north);
+// Where `north` (degrees) is one the add-on wrote an earlier state for (its
+// change was undone): the record's last state in `last`, the state written
+// for that north in `undone`. False otherwise.
+bool UndoneChange(double north, Written& last, Written& undone);
 // Writes the north record: `now`, the state with the north the change left,
 // after `before`, the state and north it started from. Never over a newer
 // version's record. True when the project now holds what was asked for;

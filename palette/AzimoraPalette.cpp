@@ -13,6 +13,7 @@
 #include "AzimoraVersion.hpp"
 #include "Src/AddOnMain.hpp"
 #include "Src/Boundary.hpp"
+#include "Src/Command.hpp"
 #include "Src/NorthCommands.hpp"
 #include "Src/ProjectData.hpp"
 #include "Src/TakeBack.hpp"
@@ -401,6 +402,8 @@ void AzimoraPalette::Idle() {
         ReadPlace(place) ? Key(place) + HoldKey(glue::WhyLocationFixed()) : std::string();
     if (key == placeKey)
         return;
+    if (!key.empty())
+        glue::FollowUndoneChange(place);
     // The kit tells an add-on of no Undo: a north Archicad's Undo took back
     // is heard here first, and the menu's check mark follows it too.
     glue::UpdateMenuCheck();

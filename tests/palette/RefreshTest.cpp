@@ -1,5 +1,6 @@
 // What the palette shows after a refresh, in each situation of the project.
 #include "Fixture.hpp"
+#include "north/NorthRecord.hpp"
 
 namespace paltest {
 namespace {
@@ -75,8 +76,8 @@ TEST_F(RefreshTest, MovedOutsideWhileTrueNorthIsOnItCanStillBeSwitchedOff) {
 
 // Archicad's Undo of a toggle (its north written through the place settings,
 // where the geo-location did not take it) reaches the add-on by no
-// notification: the palette's poll brings the box and the menu's check mark
-// to the record's earlier state, and Redo back.
+// notification: the palette's poll brings the box, the menu's check mark and
+// the record to the record's earlier state, and Redo back.
 TEST_F(RefreshTest, AfterArchicadsUndoAndRedoTheBoxAndTheMarkFollowTheNorth) {
     Praha();
     host.SetQuirk(sim::Quirk::IgnoreGeoNorth, true);
@@ -98,6 +99,13 @@ TEST_F(RefreshTest, AfterArchicadsUndoAndRedoTheBoxAndTheMarkFollowTheNorth) {
         Idle();
         EXPECT_EQ(ItemOf(kTrueNorth).checked, s.on) << s.step;
         EXPECT_EQ(MenuChecked(kToggleMenu), s.on) << s.step;
+        // The record follows too, written for the north the project holds.
+        const auto held = host.Record(kNorthRecord);
+        ASSERT_TRUE(held.has_value()) << s.step;
+        azm::Record rec;
+        ASSERT_TRUE(azm::DeserializeRecord(held->bytes.c_str(), rec)) << s.step;
+        EXPECT_NEAR(rec.last.north, s.north, 1e-9) << s.step;
+        EXPECT_EQ(rec.last.state.trueNorthOn, s.on) << s.step;
     }
 }
 
