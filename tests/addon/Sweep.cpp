@@ -267,8 +267,8 @@ class Run {
     // Archicad's Undo took back a north that the add-on wrote through the
     // place settings (when the geo-location refused it) and left the
     // geo-location and the records, which the headers call non-undoable:
-    // the two halves of one command apart, until the add-on next acts or
-    // Redo joins them.
+    // the two halves of one command apart, until the add-on next reads the
+    // project (its palette's poll, any action) or Redo joins them.
     bool undoSplit = false;
     std::vector<std::string> broken;
     std::map<std::string, int> calls;  // every call the run made, by name
@@ -1072,9 +1072,11 @@ void Run::UndoAndRedo(const std::string& step) {
     // is set again only when the add-on next hears from the host.
     markLags = true;
     const double north = host.NorthDeg();
+    // The palette's poll is the add-on's next read after the Undo.
+    const bool polled = Look().paletteShown;
     HostStep(step + ", Archicad's Undo", [&] {
         const bool undone = host.Undo().has_value();
-        undoSplit = AngleGap(host.NorthDeg(), north) > kTol;
+        undoSplit = !polled && AngleGap(host.NorthDeg(), north) > kTol;
         return undone;
     });
     undoSplit = false;
