@@ -126,7 +126,7 @@ bool Open(bool interactive, LocationGrant& grant, Start& start) {
 bool Apply(const Step& step, double currentNorth, const State& oldState, bool interactive,
            bool planMoved = false) {
     if (!step.ok) {
-        Say(step.message, AlertIf(interactive));
+        Say(Text(step.message), AlertIf(interactive));
         return false;
     }
     // A north that could not be read is not an unchanged north.

@@ -32,7 +32,7 @@ void Check(bool holds) {
 
 void CheckStep(const azm::Step& step) {
     if (!step.ok) {
-        Check(!step.message.empty());
+        Check(!(step.message.id == azm::TextId{}));
         return;
     }
     Check(std::isfinite(step.north) && step.north >= 0.0 && step.north < 360.0);

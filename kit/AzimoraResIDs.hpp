@@ -5,6 +5,7 @@
 // no longer matches its resource leaves the window or string unbuilt.
 #pragma once
 
+#include "north/NorthTexts.hpp"
 #include "north/Wording.hpp"
 
 namespace azm::res {
@@ -23,7 +24,7 @@ constexpr TextId kPrefix{32100, 1};
 constexpr TextId kSentence{32100, 2};
 constexpr TextId kStateUnreadable{32100, 3};
 constexpr TextId kViewsUnreadable{32100, 4};
-constexpr TextId kNorthUnreadable{32100, 5};
+// kNorthUnreadable{32100, 5}: north/NorthTexts.hpp
 constexpr TextId kPlaceUnreadable{32100, 6};
 constexpr TextId kNewerNorth{32100, 7};
 constexpr TextId kNewerViews{32100, 8};
@@ -53,6 +54,7 @@ constexpr TextId kViewNotApplied{32101, 16};
 constexpr TextId kModeNotStored{32101, 17};
 constexpr TextId kViewsOff{32101, 18};
 constexpr TextId kAnotherNorth{32101, 19};
+// kInvalidAngle{32101, 20}, kOutsideArea{32101, 21}: north/NorthTexts.hpp
 }  // namespace northLine
 
 // 'STR#' 32102: the lines of the location's reservation and the survey

@@ -1,19 +1,13 @@
 #include "north/NorthState.hpp"
 
 #include <cmath>
-#include <cstddef>
 #include <string>
 
-#include "geodesy/LocaleFree.hpp"
 #include "geodesy/NorthAngles.hpp"
-#include "north/Said.hpp"
+#include "north/NorthTexts.hpp"
 
 namespace azm {
 namespace {
-
-// What a 256-byte C buffer holds. The cut falls between characters, so that an
-// absurd position (1e250 from a broken value) cannot leave half a letter.
-constexpr std::size_t kMaxMessageBytes = 255;
 
 // CartographicNorthDeg, except that a sum beyond the double range (an absurd
 // north and a damaged record's convergence, both near 1e308) cannot turn into
@@ -27,23 +21,10 @@ double CartoFromTrue(double north, double convergence) {
     return vexal::CartographicNorthDeg(std::fmod(north, 360.0), std::fmod(convergence, 360.0));
 }
 
-// As the platform's printf writes "%.4f" in "C": a NaN is "nan" whatever its
-// sign bit.
-std::string Coordinate(double x) {
-    return std::isnan(x) ? std::string("nan") : vexal::FormatFixed(x, 4);
-}
-
-// Decimal points whatever the process's locale, as printf's "%.4f" in "C".
-std::string OutsideAreaMessage(double lat, double lon) {
-    std::string text = azm::Said("Poloha projektu (");
-    text += Coordinate(lat);
-    text += azm::Said("° s. š., ");
-    text += Coordinate(lon);
-    text += azm::Said(
-        "° v. d.) je mimo ČR a SR – meridiánovou konvergenci S-JTSK nelze určit. Zkontroluj "
-        "polohu v Umístění projektu.");
-    vexal::CutUtf8(text, kMaxMessageBytes);
-    return text;
+// Each coordinate as "%.4f" writes it, with the language's decimal separator:
+// the user compares them with the Location Settings.
+Wording OutsideArea(double lat, double lon) {
+    return {res::northLine::kOutsideArea, {Arg::Number(lat, 4), Arg::Number(lon, 4)}};
 }
 
 }  // namespace
@@ -51,7 +32,7 @@ std::string OutsideAreaMessage(double lat, double lon) {
 Step Toggle(const State& st, double north, double lat, double lon) {
     Step step;
     if (!std::isfinite(north)) {
-        step.message = azm::Said("Sever projektu se nepodařilo přečíst.");
+        step.message = {res::line::kNorthUnreadable, {}};
         return step;
     }
     if (st.trueNorthOn) {
@@ -64,7 +45,7 @@ Step Toggle(const State& st, double north, double lat, double lon) {
     }
     const double c = ConvAt(lat, lon);
     if (!std::isfinite(c)) {
-        step.message = OutsideAreaMessage(lat, lon);
+        step.message = OutsideArea(lat, lon);
         return step;
     }
     step.ok = true;
@@ -76,7 +57,7 @@ Step Toggle(const State& st, double north, double lat, double lon) {
 Step SetCarto(const State& st, double carto, double lat, double lon) {
     Step step;
     if (!std::isfinite(carto)) {
-        step.message = azm::Said("Neplatný úhel severu.");
+        step.message = {res::northLine::kInvalidAngle, {}};
         return step;
     }
     step.ok = true;

@@ -7,7 +7,7 @@
 // or why nothing can be done. They never touch the host.
 #pragma once
 
-#include <string>
+#include "north/Wording.hpp"
 
 namespace azm {
 
@@ -25,7 +25,7 @@ struct State {
 };
 
 /// The outcome of a north decision. When ok is false, north and state keep
-/// their defaults and message holds the Czech reason, without the add-on's
+/// their defaults and message holds the reason, without the add-on's
 /// prefix.
 struct Step {
     bool ok = false;
@@ -33,8 +33,8 @@ struct Step {
     double north = 0.0;
     /// The new state to store.
     State state;
-    /// UTF-8; empty when ok.
-    std::string message;
+    /// A text of the resources; no text (TextId{}) when ok.
+    Wording message;
 };
 
 /**
@@ -46,8 +46,8 @@ struct Step {
  *   switching on true north.
  * @return back to cartographic north: the stored convergence added, at any
  *   position. On to true north: the convergence of ConvAt(lat, lon)
- *   subtracted; fails with a Czech message naming the position (at most 255
- *   bytes, cut between characters) when there is none. Fails first of all
+ *   subtracted; fails with a message naming the position when there is
+ *   none. Fails first of all
  *   when north is not finite.
  **********************************************************************/
 Step Toggle(const State& st, double north, double lat, double lon);

@@ -131,8 +131,8 @@ const HoldCase kHoldCases[] = {
      Command::Toggle,
      {},
      {},
-     {{"vexal. Azimora: Poloha projektu (48.1374° s. š., 11.5755° v. d.) je mimo ČR a SR – "
-       "meridiánovou konvergenci S-JTSK nelze určit. Zkontroluj polohu v Umístění projektu.",
+     {{"vexal. Azimora: Poloha projektu (48,1374° s. š., 11,5755° v. d.) je mimo ČR a SR – "
+       "meridiánovou konvergenci S-JTSK nelze určit. Zkontrolujte polohu v Umístění projektu.",
        true}},
      90.0,
      true,

@@ -136,8 +136,8 @@ class ToggleFails : public AddOnTest, public ::testing::WithParamInterface<Toggl
 
 const std::string kOnRecord = "AZM2 1 7.8331000000 90.0000000000";
 const std::string kOutside =
-    "vexal. Azimora: Poloha projektu (46.5000° s. š., 11.0000° v. d.) je mimo ČR a SR – "
-    "meridiánovou konvergenci S-JTSK nelze určit. Zkontroluj polohu v Umístění projektu.";
+    "vexal. Azimora: Poloha projektu (46,5000° s. š., 11,0000° v. d.) je mimo ČR a SR – "
+    "meridiánovou konvergenci S-JTSK nelze určit. Zkontrolujte polohu v Umístění projektu.";
 
 void Reserve(sim::Host& h) {
     h.SetReserved(true);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "geodesy/NorthAngles.hpp"
+#include "north/NorthTexts.hpp"
 #include "tests/geodesy/CzechLocale.hpp"
-#include "tests/geodesy/Utf8Check.hpp"
 
 namespace {
 
@@ -30,10 +30,28 @@ constexpr double kLon = 14.4214;
 const State kDefault{};
 const State kTrueAtPrague{true, 7.8331, 90.0};
 
-std::string OutsideMessage(const std::string& lat, const std::string& lon) {
-    return "Poloha projektu (" + lat + "° s. š., " + lon +
-           "° v. d.) je mimo ČR a SR – meridiánovou konvergenci S-JTSK nelze určit. Zkontroluj "
-           "polohu v Umístění projektu.";
+// A reason as the test compares it: its text and its values, written the
+// English way (a decimal point, the hyphen-minus).
+struct Reason {
+    azm::TextId id;
+    std::vector<std::string> args;
+};
+
+const Reason kUnreadable{azm::res::line::kNorthUnreadable, {}};
+const Reason kInvalidAngle{azm::res::northLine::kInvalidAngle, {}};
+
+Reason Outside(const std::string& lat, const std::string& lon) {
+    return {azm::res::northLine::kOutsideArea, {lat, lon}};
+}
+
+std::vector<std::string> Written(const azm::Wording& w, const azm::NumberStyle& style = {}) {
+    std::vector<std::string> out;
+    for (const azm::Arg& a : w.args) out.push_back(a.Written(style));
+    return out;
+}
+
+bool NoReason(const Step& step) {
+    return step.message.id == azm::TextId{} && step.message.args.empty();
 }
 
 void ExpectState(const State& got, const State& want) {
@@ -42,9 +60,11 @@ void ExpectState(const State& got, const State& want) {
     EXPECT_NEAR(got.cartoNorth, want.cartoNorth, kTol);
 }
 
-void ExpectFailed(const Step& step, const std::string& message) {
+void ExpectFailed(const Step& step, const Reason& reason) {
     EXPECT_FALSE(step.ok);
-    EXPECT_EQ(step.message, message);
+    EXPECT_TRUE(step.message.id == reason.id)
+        << step.message.id.list << "/" << step.message.id.item;
+    EXPECT_EQ(Written(step.message), reason.args);
     EXPECT_EQ(step.north, 0.0);
     EXPECT_EQ(step.state.trueNorthOn, kDefault.trueNorthOn);
     EXPECT_EQ(step.state.convergence, kDefault.convergence);
@@ -80,8 +100,8 @@ TEST(Toggle, TurnsBetweenTheNorths) {
     for (const DecisionCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Step step = azm::Toggle(c.st, c.angle, c.lat, c.lon);
-        ASSERT_TRUE(step.ok) << step.message;
-        EXPECT_TRUE(step.message.empty());
+        ASSERT_TRUE(step.ok);
+        EXPECT_TRUE(NoReason(step));
         EXPECT_NEAR(step.north, c.wantNorth, kTol);
         ExpectState(step.state, c.wantState);
     }
@@ -97,77 +117,58 @@ struct FailureCase {
     const char* name;
     State st;
     double north, lat, lon;
-    std::string message;
+    Reason reason;
 };
 
 TEST(Toggle, FailsWithAReason) {
-    const std::string unreadable = "Sever projektu se nepodařilo přečíst.";
+    const Reason& unreadable = kUnreadable;
     const FailureCase cases[] = {
         {"NaN north", kDefault, kNaN, kLat, kLon, unreadable},
         {"NaN north, true north on", kTrueAtPrague, kNaN, kLat, kLon, unreadable},
         {"infinite north", kTrueAtPrague, kInf, kNaN, kNaN, unreadable},
         {"north checked before the position", kDefault, -kInf, 0.0, 0.0, unreadable},
-        {"west of the area", kDefault, 90, 46.5, 11.0, OutsideMessage("46.5000", "11.0000")},
-        {"east of the area", kDefault, 90, 50.0875, 25.0, OutsideMessage("50.0875", "25.0000")},
-        {"southern hemisphere", kDefault, 90, -50.0875, -14.4214,
-         OutsideMessage("-50.0875", "-14.4214")},
+        {"west of the area", kDefault, 90, 46.5, 11.0, Outside("46.5000", "11.0000")},
+        {"east of the area", kDefault, 90, 50.0875, 25.0, Outside("50.0875", "25.0000")},
+        {"southern hemisphere", kDefault, 90, -50.0875, -14.4214, Outside("-50.0875", "-14.4214")},
         {"rounding to four decimals", kDefault, 90, 47.69996, 12.00004,
-         OutsideMessage("47.7000", "12.0000")},
-        {"no position", kDefault, 90, kNaN, kNaN, OutsideMessage("nan", "nan")},
+         Outside("47.7000", "12.0000")},
+        {"no position", kDefault, 90, kNaN, kNaN, Outside("nan", "nan")},
         {"no position, sign bit set", kDefault, 90, -kNaN, std::copysign(kNaN, -1.0),
-         OutsideMessage("nan", "nan")},
-        {"infinite position", kDefault, 90, kInf, -kInf, OutsideMessage("inf", "-inf")},
+         Outside("nan", "nan")},
+        {"infinite position", kDefault, 90, kInf, -kInf, Outside("inf", "-inf")},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectFailed(azm::Toggle(c.st, c.north, c.lat, c.lon), c.message);
+        ExpectFailed(azm::Toggle(c.st, c.north, c.lat, c.lon), c.reason);
     }
 }
 
-TEST(Toggle, OutsideMessageIsExact) {
-    const Step step = azm::Toggle(kDefault, 90, 46.5, 11.0);
-    EXPECT_EQ(step.message,
-              "Poloha projektu (46.5000° s. š., 11.0000° v. d.) je mimo ČR a SR – meridiánovou "
-              "konvergenci S-JTSK nelze určit. Zkontroluj polohu v Umístění projektu.");
-    EXPECT_EQ(step.message.size(), 161u);
+// The coordinates go into the text as the language writes numbers: Czech and
+// Slovak with the decimal comma and the minus sign U+2212.
+TEST(Toggle, OutsidePositionIsWrittenTheLanguagesWay) {
+    const azm::NumberStyle czech{",", "\u2212"};
+    const Step step = azm::Toggle(kDefault, 90, -0.25, 123.45678);
+    EXPECT_EQ(Written(step.message, czech), (std::vector<std::string>{"\u22120,2500", "123,4568"}));
 }
 
-// An absurd position (a damaged record, a broken host value) makes the message
-// longer than its 255 bytes; the cut must not split a character.
-TEST(Toggle, LongOutsideMessageIsCutBetweenCharacters) {
-    bool cutInsideCharacter = false;
-    for (int exponent = 200; exponent <= 300; ++exponent) {
+// An absurd position (a damaged record, a broken host value) is written in
+// full, as printf's "%.4f" writes it: the report takes a text of any length.
+TEST(Toggle, AbsurdPositionIsWrittenWhole) {
+    for (int exponent = 200; exponent <= 300; exponent += 25) {
         const double huge = std::pow(10.0, exponent);
-        const std::pair<double, double> positions[] = {{huge, kLon}, {kLat, huge}, {-huge, huge}};
-        for (const auto& [lat, lon] : positions) {
-            SCOPED_TRACE(testing::Message() << "lat " << lat << ", lon " << lon);
-            std::vector<char> full(2048);
-            std::snprintf(full.data(), full.size(),
-                          "Poloha projektu (%.4f° s. š., %.4f° v. d.) je mimo ČR a SR – "
-                          "meridiánovou konvergenci S-JTSK nelze určit. Zkontroluj polohu v "
-                          "Umístění projektu.",
-                          lat, lon);
-            const std::string whole(full.data());
-            if (whole.size() > 255 && (static_cast<unsigned char>(whole[255]) & 0xC0) == 0x80) {
-                cutInsideCharacter = true;
-            }
-            const std::string message = azm::Toggle(kDefault, 90, lat, lon).message;
-            EXPECT_LE(message.size(), 255u);
-            // At most the one character at the cut is lost; the longest, "–", has 3 bytes.
-            EXPECT_GE(message.size(), 253u);
-            EXPECT_TRUE(IsValidUtf8(message));
-            EXPECT_EQ(whole.compare(0, message.size(), message), 0);
-        }
+        SCOPED_TRACE(exponent);
+        std::vector<char> lat(400), lon(400);
+        std::snprintf(lat.data(), lat.size(), "%.4f", -huge);
+        std::snprintf(lon.data(), lon.size(), "%.4f", huge);
+        ExpectFailed(azm::Toggle(kDefault, 90, -huge, huge), Outside(lat.data(), lon.data()));
     }
-    EXPECT_TRUE(cutInsideCharacter) << "no case put the cut inside a character";
 }
 
 using ToggleUnderCzechLocale = CzechLocale;
 
 TEST_F(ToggleUnderCzechLocale, OutsideMessageKeepsDecimalPoints) {
-    EXPECT_EQ(azm::Toggle(kDefault, 90, 46.5, 11.0).message, OutsideMessage("46.5000", "11.0000"));
-    EXPECT_EQ(azm::Toggle(kDefault, 90, -0.25, 123.45678).message,
-              OutsideMessage("-0.2500", "123.4568"));
+    ExpectFailed(azm::Toggle(kDefault, 90, 46.5, 11.0), Outside("46.5000", "11.0000"));
+    ExpectFailed(azm::Toggle(kDefault, 90, -0.25, 123.45678), Outside("-0.2500", "123.4568"));
 }
 
 // A damaged record can hold a convergence near the double's limit; with an
@@ -221,8 +222,8 @@ TEST(SetCarto, MovesTheNorthInEitherMode) {
     for (const DecisionCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Step step = azm::SetCarto(c.st, c.angle, c.lat, c.lon);
-        ASSERT_TRUE(step.ok) << step.message;
-        EXPECT_TRUE(step.message.empty());
+        ASSERT_TRUE(step.ok);
+        EXPECT_TRUE(NoReason(step));
         EXPECT_NEAR(step.north, c.wantNorth, kTol);
         ExpectState(step.state, c.wantState);
     }
@@ -231,8 +232,8 @@ TEST(SetCarto, MovesTheNorthInEitherMode) {
 TEST(SetCarto, RejectsANonFiniteAngle) {
     for (const double wanted : {kNaN, kInf, -kInf}) {
         SCOPED_TRACE(wanted);
-        ExpectFailed(azm::SetCarto(kTrueAtPrague, wanted, kLat, kLon), "Neplatný úhel severu.");
-        ExpectFailed(azm::SetCarto(kDefault, wanted, kLat, kLon), "Neplatný úhel severu.");
+        ExpectFailed(azm::SetCarto(kTrueAtPrague, wanted, kLat, kLon), kInvalidAngle);
+        ExpectFailed(azm::SetCarto(kDefault, wanted, kLat, kLon), kInvalidAngle);
     }
 }
 
