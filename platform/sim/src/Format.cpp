@@ -9,11 +9,11 @@
 namespace sim {
 namespace {
 
-// Appends what one C conversion `spec` makes of `value`.
+// Appends what one C conversion directive makes of `value`.
 template <class T>
-void Append(std::string& out, const std::string& spec, T value) {
+void Append(std::string& out, const std::string& directive, T value) {
     char small[256];
-    const int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    const int n = std::snprintf(small, sizeof small, directive.c_str(), value);
     if (n < 0)
         return;
     if (std::size_t(n) < sizeof small) {
@@ -21,7 +21,7 @@ void Append(std::string& out, const std::string& spec, T value) {
         return;
     }
     std::string big(std::size_t(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), directive.c_str(), value);
     out.append(big.data(), std::size_t(n));
 }
 
@@ -43,19 +43,20 @@ std::string FormatPrintf(const std::string& format, std::va_list args) {
         }
         // %[flags][width][.precision][length]conversion, each read as printf does.
         const std::size_t start = i++;
-        std::string spec = "%";
-        while (i < format.size() && IsFlag(format[i])) spec += format[i++];
+        std::string directive = "%";
+        while (i < format.size() && IsFlag(format[i])) directive += format[i++];
         auto number = [&] {
             if (i < format.size() && format[i] == '*') {
-                spec += std::to_string(va_arg(ap, int));
+                directive += std::to_string(va_arg(ap, int));
                 ++i;
                 return;
             }
-            while (i < format.size() && format[i] >= '0' && format[i] <= '9') spec += format[i++];
+            while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+                directive += format[i++];
         };
         number();
         if (i < format.size() && format[i] == '.') {
-            spec += format[i++];
+            directive += format[i++];
             number();
         }
         std::string length;
@@ -80,21 +81,21 @@ std::string FormatPrintf(const std::string& format, std::va_list args) {
             case 'd':
             case 'i':
                 if (wide)
-                    Append(out, spec + "lld", va_arg(ap, long long));
+                    Append(out, directive + "lld", va_arg(ap, long long));
                 else
-                    Append(out, spec + "d", va_arg(ap, int));
+                    Append(out, directive + "d", va_arg(ap, int));
                 break;
             case 'u':
             case 'o':
             case 'x':
             case 'X':
                 if (wide)
-                    Append(out, spec + "ll" + conversion, va_arg(ap, unsigned long long));
+                    Append(out, directive + "ll" + conversion, va_arg(ap, unsigned long long));
                 else
-                    Append(out, spec + conversion, va_arg(ap, unsigned));
+                    Append(out, directive + conversion, va_arg(ap, unsigned));
                 break;
             case 'c':
-                Append(out, spec + "c", va_arg(ap, int));
+                Append(out, directive + "c", va_arg(ap, int));
                 break;
             case 'f':
             case 'F':
@@ -105,15 +106,15 @@ std::string FormatPrintf(const std::string& format, std::va_list args) {
             case 'a':
             case 'A':
                 if (length == "L")
-                    Append(out, spec + "L" + conversion, va_arg(ap, long double));
+                    Append(out, directive + "L" + conversion, va_arg(ap, long double));
                 else
-                    Append(out, spec + conversion, va_arg(ap, double));
+                    Append(out, directive + conversion, va_arg(ap, double));
                 break;
             case 's':
-                Append(out, spec + "s", va_arg(ap, const char*));
+                Append(out, directive + "s", va_arg(ap, const char*));
                 break;
             case 'p':
-                Append(out, spec + "p", va_arg(ap, void*));
+                Append(out, directive + "p", va_arg(ap, void*));
                 break;
             default:
                 // Not a conversion printf knows: the text as it stands.
